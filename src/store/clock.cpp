@@ -1,0 +1,26 @@
+#include "clock.h"
+
+#include <utility>
+
+namespace korvo::store {
+namespace {
+
+std::function<std::time_t()>& Source() {
+    static std::function<std::time_t()> source;
+    return source;
+}
+
+}  // namespace
+
+std::time_t CurrentTime() {
+    const auto& source = Source();
+    return source ? source() : std::time(nullptr);
+}
+
+ScopedClock::ScopedClock(std::function<std::time_t()> clock) : previous_(std::move(Source())) {
+    Source() = std::move(clock);
+}
+
+ScopedClock::~ScopedClock() { Source() = std::move(previous_); }
+
+}  // namespace korvo::store

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ctime>
+#include <functional>
+
+namespace korvo::store {
+
+// The one source of the current calendar time (seconds since 1970, UTC) for the random
+// house code, the controller clock and the start-time check.
+std::time_t CurrentTime();
+
+// Test seam: replaces the clock while the object lives.
+class ScopedClock {
+public:
+    explicit ScopedClock(std::function<std::time_t()> clock);
+    ~ScopedClock();
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    std::function<std::time_t()> previous_;
+};
+
+}  // namespace korvo::store

@@ -1,0 +1,57 @@
+#include "makrotable.h"
+
+#include "codecs.h"
+
+namespace korvo::store {
+
+MakroTable::MakroTable() : houseCode(DecodeDigits(RandomHouseCode(), 8)) {}
+
+Makro& CopyMacro(Makro& destination, const Makro& source) {
+    destination = source;
+    return destination;
+}
+
+bool DeleteMacro(MakroTable& table, int index) {
+    if (index < 0 || index >= table.count) return false;
+    for (int i = index; i < table.count - 1; ++i) CopyMacro(table.macros[i], table.macros[i + 1]);
+    table.macros[table.count - 1].actionCount = 0;
+    --table.count;
+    return true;
+}
+
+namespace {
+
+Makro* UsedMacro(MakroTable& table, int macro) {
+    if (macro < 0 || macro >= table.count) return nullptr;
+    return &table.macros[macro];
+}
+
+void CopyAction(MakroAction& destination, const MakroAction& source) {
+    destination.houseCode = source.houseCode;
+    destination.address = source.address;
+    destination.command = source.command;
+    destination.timeByte = source.timeByte;
+    destination.comment = source.comment;
+}
+
+}  // namespace
+
+bool DeleteAction(MakroTable& table, int macro, int index) {
+    Makro* m = UsedMacro(table, macro);
+    if (!m || index < 0 || index >= m->actionCount) return false;
+    // The freed last slot keeps its contents.
+    for (int j = index; j < m->actionCount - 1; ++j) CopyAction(m->actions[j], m->actions[j + 1]);
+    --m->actionCount;
+    return true;
+}
+
+bool MoveAction(MakroTable& table, int macro, int index, int up) {
+    Makro* m = UsedMacro(table, macro);
+    if (!m || index < 0 || index >= m->actionCount) return false;
+    const int neighbour = up == 1 ? index - 1 : index + 1;
+    if (neighbour < 0 || neighbour >= m->actionCount) return false;
+    std::swap(m->actions[index], m->actions[neighbour]);
+    return true;
+}
+
+}  // namespace korvo::store

@@ -1,0 +1,54 @@
+#include "rowtexts.h"
+
+#include <cstdio>
+
+#include "codecs.h"
+#include "commandtable.h"
+
+namespace korvo::store {
+
+std::string FormatWeekdays(std::uint8_t flags) {
+    if (flags == 0) return "nein";
+    if (flags & 0x80) return "Intervall";
+    static constexpr struct {
+        std::uint8_t bit;
+        const char* text;
+    } kDays[] = {{0x02, "Mo, "}, {0x04, "Di, "}, {0x08, "Mi, "}, {0x10, "Do, "},
+                 {0x20, "Fr, "}, {0x40, "Sa, "}, {0x01, "So, "}};  // Sunday last
+    std::string text;
+    for (const auto& day : kDays)
+        if (flags & day.bit) text += day.text;
+    // Only the last comma goes; the blank behind it stays.
+    text.erase(text.size() - 2, 1);
+    return text;
+}
+
+std::array<std::string, 7> MacroRowTexts(std::string_view name, std::uint16_t houseCode,
+                                         std::uint8_t address, std::uint8_t command,
+                                         std::uint8_t input, std::uint8_t flags,
+                                         std::uint16_t time) {
+    static const CommandTable commands;
+    std::array<std::string, 7> cells;
+    cells[0] = std::string(name);
+    // An index beyond the table (a damaged record) is shown like a macro without radio trigger.
+    if (command < commands.cmdCode.size() && commands.cmdCode[command] != 0xFF) {
+        cells[1] = FormatDigits(houseCode, 8);
+        cells[2] = FormatDigits(address, 4);
+        cells[3] = commands.cmdText[command];
+    }
+    if (input >= 1 && input <= 6) cells[4] = "Eingang " + std::to_string(input);
+    cells[5] = FormatWeekdays(flags);
+    if (time != kUnscheduled) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%2.2d:%2.2d", time >> 8, time & 0xFF);
+        cells[6] = text;
+    }
+    return cells;
+}
+
+std::array<std::string, 7> MacroRowTexts(const Makro& macro) {
+    return MacroRowTexts(macro.name, macro.houseCode, macro.address, macro.command, macro.input,
+                         macro.flags, macro.time);
+}
+
+}  // namespace korvo::store

@@ -1,0 +1,262 @@
+#include "store/makrofile.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "table_fixture.h"
+
+namespace korvo::store {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+// Two macros "Licht" and "Nacht" with the default house code 12341234.
+const Bytes kWorkedExample = {
+    0x02, 0x00, 0x00, 0x00, 0xF2, 0x4F, 0xBC, 0x00, 0x02, 0x00, 0x00, 0x00, 0x05, 0x4C, 0x69,
+    0x63, 0x68, 0x74, 0x1B, 0x1B, 0x00, 0x11, 0x00, 0xFF, 0xFF, 0x02, 0x1B, 0x1B, 0x00, 0x00,
+    0xFF, 0x04, 0x46, 0x6C, 0x75, 0x72, 0x1B, 0x1B, 0x01, 0x11, 0x23, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x05, 0x4E, 0x61, 0x63, 0x68, 0x74, 0x00, 0x00, 0x00, 0x1E, 0x3E, 0x00, 0x16, 0x00};
+constexpr std::size_t kSecondRecord = 0x2A;
+
+class MakroFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "makrofile-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        table_ = std::make_unique<MakroTable>();
+        table_->folder = folder_;
+        path_ = MakroFilePath(*table_);
+    }
+    void TearDown() override {
+        ::chmod(folder_.c_str(), 0700);
+        fs::remove_all(folder_);
+    }
+
+    void Write(const Bytes& bytes) {
+        std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<std::streamsize>(bytes.size()));
+    }
+    Bytes Read() const {
+        std::ifstream in(path_, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename());
+        return names;
+    }
+
+    std::string folder_;
+    std::string path_;
+    std::unique_ptr<MakroTable> table_;
+};
+
+TEST_F(MakroFile, WorkedExampleLoadsAndSavesBackByteForByte) {
+    Write(kWorkedExample);
+    ::chmod(path_.c_str(), 0640);
+    ASSERT_EQ(LoadTable(*table_, path_), LoadResult::Loaded);
+    const MakroTable& t = *table_;
+    EXPECT_EQ(t.count, 2);
+    EXPECT_EQ(t.houseCode, 12341234);
+    const Makro& licht = t.macros[0];
+    EXPECT_EQ(licht.name, "Licht");
+    EXPECT_EQ(licht.actionCount, 2);
+    EXPECT_EQ(licht.houseCode, 0x1B1B);
+    EXPECT_EQ(licht.command, 17);
+    EXPECT_EQ(licht.flags, 0);
+    EXPECT_EQ(licht.time, 0xFFFF);
+    EXPECT_EQ(licht.input, 2);
+    EXPECT_EQ(licht.actions[0].comment, "Flur");
+    EXPECT_EQ(licht.actions[0].timeByte, 0xFF);
+    EXPECT_EQ(licht.actions[1].address, 0x01);
+    EXPECT_EQ(licht.actions[1].timeByte, 0x23);
+    EXPECT_EQ(licht.actions[1].comment, "");
+    const Makro& nacht = t.macros[1];
+    EXPECT_EQ(nacht.name, "Nacht");
+    EXPECT_EQ(nacht.actionCount, 0);
+    EXPECT_EQ(nacht.command, 30);
+    EXPECT_EQ(nacht.flags, 0x3E);
+    EXPECT_EQ(nacht.time, 0x1600);
+
+    ::unlink(path_.c_str());
+    Write(Bytes(3, 0xEE));
+    ::chmod(path_.c_str(), 0640);
+    ASSERT_TRUE(SaveTable(t, path_));
+    EXPECT_EQ(Read(), kWorkedExample);
+    struct stat st;
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file keeps its permissions
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Makro.dat"});
+}
+
+TEST_F(MakroFile, EmptyTableIsEightBytesAndLoadsBack) {
+    table_->houseCode = 41414141;
+    ASSERT_TRUE(SaveTable(*table_, path_));
+    const Bytes bytes = Read();
+    EXPECT_EQ(bytes, (Bytes{0, 0, 0, 0, 0xFD, 0xED, 0x77, 0x02}));
+    MakroTable loaded;
+    EXPECT_EQ(LoadTable(loaded, path_), LoadResult::Loaded);
+    EXPECT_EQ(loaded.count, 0);
+    EXPECT_EQ(loaded.houseCode, 41414141);
+}
+
+TEST_F(MakroFile, MissingOrEmptyFileKeepsTheConstructedTableAndCreatesNothing) {
+    const std::int32_t randomCode = table_->houseCode;
+    EXPECT_EQ(LoadTable(*table_, path_), LoadResult::Missing);
+    EXPECT_FALSE(fs::exists(path_));
+    Write({});
+    EXPECT_EQ(LoadTable(*table_, path_), LoadResult::Missing);
+    EXPECT_EQ(table_->count, 0);
+    EXPECT_EQ(table_->houseCode, randomCode);
+    EXPECT_EQ(LoadTable(*table_, folder_), LoadResult::Missing);  // a folder is no file
+}
+
+TEST_F(MakroFile, TextLengthsAreUnsignedAndNeverExceedTheLengthByte) {
+    auto t = testing::LetterTable(3, 1);
+    t->macros[0].name = std::string(200, '\xE4');
+    t->macros[1].name = "";
+    t->macros[2].name = std::string(300, 'n');
+    t->macros[2].actions[0].comment = std::string(256, 'c');
+    ASSERT_TRUE(SaveTable(*t, path_));
+    const Bytes bytes = Read();
+    EXPECT_EQ(bytes[12], 200);
+
+    MakroTable loaded;
+    ASSERT_EQ(LoadTable(loaded, path_), LoadResult::Loaded);
+    EXPECT_EQ(loaded.macros[0].name, t->macros[0].name);
+    EXPECT_EQ(loaded.macros[1].name, "");
+    EXPECT_EQ(loaded.macros[2].name, std::string(255, 'n'));
+    EXPECT_EQ(loaded.macros[2].actions[0].comment, std::string(255, 'c'));
+}
+
+TEST_F(MakroFile, TextEndsAtItsFirstZeroByte) {
+    Bytes bytes = kWorkedExample;
+    bytes[0x0D + 2] = 0x00;  // "Li\0ht"
+    ASSERT_EQ(LoadTableFromBytes(*table_, bytes.data(), bytes.size()), LoadResult::Loaded);
+    EXPECT_EQ(table_->macros[0].name, "Li");
+    EXPECT_EQ(table_->macros[1].name, "Nacht");  // the length byte still governs the layout
+}
+
+TEST_F(MakroFile, EveryTruncationKeepsTheCompleteRecordsBeforeIt) {
+    for (std::size_t length = 1; length < kWorkedExample.size(); ++length) {
+        MakroTable t;
+        const std::int32_t randomCode = t.houseCode;
+        EXPECT_EQ(LoadTableFromBytes(t, kWorkedExample.data(), length), LoadResult::Damaged) << length;
+        EXPECT_EQ(t.count, length >= kSecondRecord ? 1 : 0) << length;
+        EXPECT_EQ(t.houseCode, length >= 8 ? 12341234 : randomCode) << length;
+        for (int i = t.count; i < kMaxMacros; ++i) {
+            ASSERT_EQ(t.macros[i].actionCount, 0) << length;
+            ASSERT_TRUE(t.macros[i].name.empty()) << length;
+        }
+    }
+}
+
+TEST_F(MakroFile, OutOfRangeFieldsEndTheTableAtTheDamagedRecord) {
+    struct Row {
+        const char* what;
+        std::size_t offset;
+        std::vector<unsigned char> value;
+        int count;
+    };
+    const Row rows[] = {
+        {"negative count", 0, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
+        {"count above 50", 0, {51, 0, 0, 0}, 2},
+        {"huge count", 0, {0xFF, 0xFF, 0xFF, 0x7F}, 2},
+        {"negative action count", 0x08, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
+        {"51 actions", kSecondRecord, {51, 0, 0, 0}, 1},
+        {"trigger command 31", 0x37, {31}, 1},
+        {"input 7", 0x3B, {7}, 1},
+        {"action command 30", 0x1D, {30}, 0},
+    };
+    for (const Row& row : rows) {
+        Bytes bytes = kWorkedExample;
+        std::copy(row.value.begin(), row.value.end(), bytes.begin() + static_cast<long>(row.offset));
+        MakroTable t;
+        EXPECT_EQ(LoadTableFromBytes(t, bytes.data(), bytes.size()), LoadResult::Damaged) << row.what;
+        EXPECT_EQ(t.count, row.count) << row.what;
+        EXPECT_EQ(t.macros[t.count].actionCount, 0) << row.what;
+    }
+}
+
+TEST_F(MakroFile, InvalidDefaultHouseCodeKeepsTheRandomOneAndTheMacros) {
+    Bytes bytes = kWorkedExample;
+    bytes[4] = 0x00;  // 12341234 becomes 12341248 after the low byte changes: a digit 8
+    bytes[5] = 0x00;
+    MakroTable t;
+    const std::int32_t randomCode = t.houseCode;
+    EXPECT_EQ(LoadTableFromBytes(t, bytes.data(), bytes.size()), LoadResult::Damaged);
+    EXPECT_EQ(t.houseCode, randomCode);
+    EXPECT_EQ(t.count, 2);
+}
+
+TEST_F(MakroFile, BytesBehindTheLastRecordAreIgnored) {
+    Bytes bytes = kWorkedExample;
+    bytes.insert(bytes.end(), {1, 2, 3});
+    EXPECT_EQ(LoadTableFromBytes(*table_, bytes.data(), bytes.size()), LoadResult::Loaded);
+    EXPECT_EQ(table_->count, 2);
+}
+
+TEST_F(MakroFile, DeletedMacroMakesTheFileShorterByItsRecord) {
+    Write(kWorkedExample);
+    ASSERT_EQ(LoadTable(*table_, path_), LoadResult::Loaded);
+    ASSERT_TRUE(DeleteMacro(*table_, 0));
+    ASSERT_TRUE(SaveTable(*table_, path_));
+    Bytes expected = {0x01, 0x00, 0x00, 0x00, 0xF2, 0x4F, 0xBC, 0x00};
+    expected.insert(expected.end(), kWorkedExample.begin() + kSecondRecord, kWorkedExample.end());
+    EXPECT_EQ(Read(), expected);
+}
+
+TEST_F(MakroFile, ReadOnlyFileOrFolderIsNotReplaced) {
+    Write(kWorkedExample);
+    ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+    auto t = testing::LetterTable(5, 5);
+    EXPECT_FALSE(SaveTable(*t, path_));
+    EXPECT_EQ(Read(), kWorkedExample);
+
+    ASSERT_EQ(::chmod(path_.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(folder_.c_str(), 0555), 0);
+    EXPECT_FALSE(SaveTable(*t, path_));
+    EXPECT_EQ(Read(), kWorkedExample);
+    ASSERT_EQ(::chmod(folder_.c_str(), 0700), 0);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Makro.dat"});
+}
+
+// A full disk: the kernel refuses to let the file grow past the limit, with a short write
+// first and an error after.
+TEST_F(MakroFile, SaveThatFailsHalfWayLeavesTheOldFileWhole) {
+    Write(kWorkedExample);
+    auto big = testing::LetterTable(50, 50);
+    for (int i = 0; i < 50; ++i)
+        for (int j = 0; j < 50; ++j) big->macros[i].actions[j].comment.assign(255, 'x');
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = SaveTable(*big, path_);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Read(), kWorkedExample);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Makro.dat"});
+    EXPECT_TRUE(SaveTable(*big, path_));  // with room again the same table is written
+    MakroTable loaded;
+    EXPECT_EQ(LoadTable(loaded, path_), LoadResult::Loaded);
+    EXPECT_EQ(loaded.count, 50);
+}
+
+}  // namespace
+}  // namespace korvo::store
