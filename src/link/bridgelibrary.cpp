@@ -1,0 +1,91 @@
+#include "link/bridgelibrary.h"
+
+namespace korvo::link {
+namespace {
+
+// Until the application installs the real library: no devices, every other call fails.
+class NoBridge : public BridgeLibrary {
+public:
+    static constexpr int kFailure = 0xFF;
+
+    int GetNumDevices(std::uint32_t* count) override
+    {
+        if (count != nullptr) {
+            *count = 0;
+        }
+        return kBridgeSuccess;
+    }
+    int GetProductString(std::uint32_t, char*, int) override { return kFailure; }
+    int Open(std::uint32_t, BridgeHandle* handle) override
+    {
+        if (handle != nullptr) {
+            *handle = kInvalidHandle;
+        }
+        return kFailure;
+    }
+    int Close(BridgeHandle) override { return kFailure; }
+    int Read(BridgeHandle, void*, std::uint32_t, std::uint32_t*) override { return kFailure; }
+    int Write(BridgeHandle, const void*, std::uint32_t, std::uint32_t*) override
+    {
+        return kFailure;
+    }
+    int FlushBuffers(BridgeHandle, std::uint8_t, std::uint8_t) override { return kFailure; }
+    int SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override
+    {
+        readMs_ = readMs;
+        writeMs_ = writeMs;
+        return kBridgeSuccess;
+    }
+    int GetTimeouts(std::uint32_t* readMs, std::uint32_t* writeMs) override
+    {
+        if (readMs != nullptr) {
+            *readMs = readMs_;
+        }
+        if (writeMs != nullptr) {
+            *writeMs = writeMs_;
+        }
+        return kBridgeSuccess;
+    }
+    int SetBaudRate(BridgeHandle, std::uint32_t) override { return kFailure; }
+    int SetLineControl(BridgeHandle, std::uint16_t) override { return kFailure; }
+    int SetFlowControl(BridgeHandle, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t,
+                       std::uint8_t, bool) override
+    {
+        return kFailure;
+    }
+
+private:
+    std::uint32_t readMs_ = 500;
+    std::uint32_t writeMs_ = 500;
+};
+
+BridgeLibrary*& Installed()
+{
+    static NoBridge none;
+    static BridgeLibrary* installed = &none;
+    return installed;
+}
+
+}  // namespace
+
+BridgeLibrary& Bridge()
+{
+    return *Installed();
+}
+
+void InstallBridge(BridgeLibrary& library)
+{
+    Installed() = &library;
+}
+
+ScopedBridge::ScopedBridge(BridgeLibrary& library) : previous_(Installed())
+{
+    Installed() = &library;
+}
+
+ScopedBridge::~ScopedBridge()
+{
+    Installed() = previous_;
+}
+
+}  // namespace korvo::link
