@@ -1,0 +1,12 @@
+# Start-up of the window program against a bare Qt main window: ui_startup [runs]
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+
+add_executable(ui_bench_bare ${CMAKE_CURRENT_LIST_DIR}/ui_bare.cpp)
+target_link_libraries(ui_bench_bare PRIVATE Qt6::Widgets)
+
+add_executable(ui_startup ${CMAKE_CURRENT_LIST_DIR}/ui_startup.cpp)
+target_link_libraries(ui_startup PRIVATE korvo_store)
+target_compile_definitions(ui_startup PRIVATE
+  KORVOZANT_PATH="$<TARGET_FILE:korvozant>"
+  BARE_PATH="$<TARGET_FILE:ui_bench_bare>")
+add_dependencies(ui_startup korvozant ui_bench_bare)

@@ -1,0 +1,149 @@
+// Start-up of the program with a full table (50 macros of 50 actions, texts of 255 characters)
+// until its main window is painted, against a bare Qt main window started the same way:
+// each a copy in a folder of its own, offscreen, alternating, median of the runs.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "store/makrofile.h"
+#include "store/makrotable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+long long Monotonic() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+struct Sample {
+    double ms = 0;
+    long peakKb = 0;
+};
+
+// Starts `program` and waits for its "shown" line and its end; false when it failed.
+bool RunOnce(const std::string& program, Sample& sample) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    const long long start = Monotonic();
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDERR_FILENO);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("KORVO_BENCH_EXIT_WHEN_SHOWN", "1", 1);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return false;
+    }
+    const std::size_t at = text.find("shown ");
+    if (at == std::string::npos) return false;
+    const long long shown = std::atoll(text.c_str() + at + 6);
+    sample.ms = static_cast<double>(shown - start) / 1e6;
+    sample.peakKb = usage.ru_maxrss;
+    return true;
+}
+
+korvo::store::MakroTable FullTable() {
+    korvo::store::MakroTable table;
+    table.houseCode = 12341234;
+    table.count = korvo::store::kMaxMacros;
+    for (auto& macro : table.macros) {
+        macro.name = std::string(255, '\xC4');  // Ä
+        macro.houseCode = 0x1B1B;
+        macro.command = 17;
+        macro.flags = 0x7F;
+        macro.time = 0x1700;
+        macro.input = 6;
+        macro.actionCount = korvo::store::kMaxActions;
+        for (auto& action : macro.actions) {
+            action.houseCode = 0x1B1B;
+            action.command = 17;
+            action.timeByte = 0x23;
+            action.comment = std::string(255, '\xDC');  // Ü
+        }
+    }
+    return table;
+}
+
+std::string Install(const fs::path& folder, const std::string& program) {
+    fs::create_directories(folder);
+    const fs::path copy = folder / fs::path(program).filename();
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    return copy.string();
+}
+
+template <typename T>
+T Median(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 11;
+    char pattern[] = "/tmp/korvo-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    const fs::path root(pattern);
+    const std::string program = Install(root / "program", KORVOZANT_PATH);
+    const std::string bare = Install(root / "bare", BARE_PATH);
+    korvo::store::MakroTable table = FullTable();
+    table.folder = (root / "program").string();
+    if (!korvo::store::SaveTable(table, korvo::store::MakroFilePath(table))) return 1;
+
+    std::vector<double> programMs, bareMs;
+    std::vector<long> programKb, bareKb;
+    bool ok = true;
+    for (int i = 0; i < runs + 1 && ok; ++i) {
+        Sample p, b;
+        ok = RunOnce(program, p) && RunOnce(bare, b);
+        if (i == 0) continue;  // warm-up: page cache and font cache
+        programMs.push_back(p.ms);
+        programKb.push_back(p.peakKb);
+        bareMs.push_back(b.ms);
+        bareKb.push_back(b.peakKb);
+    }
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    if (!ok) {
+        std::fprintf(stderr, "a start failed\n");
+        return 1;
+    }
+    const double ratio = Median(programMs) / Median(bareMs);
+    const double moreMb = static_cast<double>(Median(programKb) - Median(bareKb)) / 1024.0;
+    std::printf("ui start-up, full table (50 x 50), median of %d runs, offscreen\n", runs);
+    std::printf("  korvozant:      %8.1f ms  peak RSS %7.1f MB\n", Median(programMs),
+                static_cast<double>(Median(programKb)) / 1024.0);
+    std::printf("  bare Qt window: %8.1f ms  peak RSS %7.1f MB\n", Median(bareMs),
+                static_cast<double>(Median(bareKb)) / 1024.0);
+    std::printf("  ratio %.2f (goal <= 1.30), memory %+.1f MB (goal <= +10 MB): %s\n", ratio,
+                moreMb, ratio <= 1.3 && moreMb <= 10.0 ? "met" : "MISSED");
+    return 0;
+}

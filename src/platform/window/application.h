@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+namespace korvo::window {
+
+class FrameWnd;
+class Wnd;
+
+// The process's one window application: the toolkit, the dialog font as the default font,
+// the event loop and the main window.
+class Application {
+public:
+    Application(int& argc, char** argv);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    int Run();
+    static void Quit();
+
+    // The application icon, an XPM picture; windows and the information dialog show it.
+    static void SetIcon(const char* const* xpm);
+
+    static void SetMainWnd(FrameWnd* frame);
+    // For the start-up benchmark: once the window has been painted, prints "shown <ns>" (the
+    // monotonic clock) on standard output and ends the event loop.
+    static void ExitWhenShown(FrameWnd& frame);
+    static FrameWnd* MainWnd();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace korvo::window

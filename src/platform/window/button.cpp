@@ -1,0 +1,21 @@
+#include "platform/window/button.h"
+
+#include <QAbstractButton>
+
+#include "platform/window/wndimpl.h"
+
+namespace korvo::window {
+
+void Button::SetCheck(int state) {
+    if (auto* button = qobject_cast<QAbstractButton*>(impl().widget.data())) {
+        const QSignalBlocker block(button);
+        button->setChecked(state == BST_CHECKED);
+    }
+}
+
+int Button::GetCheck() const {
+    auto* button = qobject_cast<QAbstractButton*>(impl().widget.data());
+    return button && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+}  // namespace korvo::window

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/window/geometry.h"
+#include "platform/window/templates.h"
+#include "platform/window/wnd.h"
+
+namespace korvo::window {
+
+// The top-level main window with menu, toolbar and keyboard shortcuts. Every command of them
+// reaches OnCommand(id, 0).
+class FrameWnd : public Wnd {
+public:
+    FrameWnd();
+    ~FrameWnd() override;
+
+    // A window of a fixed outer size (frame included) with caption, system menu and minimize
+    // box: no sizing border, no maximize box.
+    bool Create(std::string_view caption, Size outerSize);
+    bool LoadMenu(std::span<const MenuEntry> menu);
+    // tooltip(id): the tip of a command's button.
+    bool CreateToolBar(const ToolbarTemplate& toolbar, const std::function<std::string(int)>& tooltip);
+    void LoadAccelerators(std::span<const Accelerator> accelerators);
+    // The child window that fills the client area below the toolbar.
+    void SetView(Wnd& view);
+
+    void Show();
+    void Close();
+
+    // What the window shows, for tests and pictures.
+    struct MenuItemInfo {
+        std::string text;  // code page 1252, with its '&'
+        int id = 0;        // 0 for a popup or a separator
+        bool separator = false;
+        bool enabled = true;
+        bool checked = false;
+        std::vector<MenuItemInfo> items;
+    };
+    struct ToolItemInfo {
+        int id = 0;  // 0 for a separator
+        std::string tooltip;
+        Size button;
+        Size image;
+    };
+    std::vector<MenuItemInfo> MenuItems() const;
+    std::vector<ToolItemInfo> ToolbarItems() const;
+    std::vector<std::string> Shortcuts() const;  // e.g. "Ctrl+N"
+    Size OuterSize() const;
+    bool IsFixedSize() const;
+    bool HasMaximizeBox() const;
+    bool HasMinimizeBox() const;
+    bool HasStatusBar() const;
+    bool HasWindowIcon() const;
+
+    // Presses a command as its menu entry does.
+    void SendCommand(int id);
+
+private:
+    Size outer_;
+};
+
+}  // namespace korvo::window

@@ -1,0 +1,96 @@
+#include "platform/window/messagebox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/window/application.h"
+#include "platform/window/framewnd.h"
+#include "platform/window/modalhook.h"
+#include "platform/window/qtsupport.h"
+#include "platform/window/wnd.h"
+#include "platform/window/wndimpl.h"
+
+namespace korvo::window {
+
+namespace {
+
+std::string& Title() {
+    static std::string title;
+    return title;
+}
+
+QMessageBox::Icon IconOf(unsigned type) {
+    switch (type & MB_ICONMASK) {
+        case MB_ICONHAND: return QMessageBox::Critical;
+        case MB_ICONQUESTION: return QMessageBox::Question;
+        case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+        case MB_ICONINFORMATION: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonSpec {
+    int result;
+    const char* text;
+    QMessageBox::ButtonRole role;
+};
+
+// The buttons in Windows' order and German wording.
+std::vector<ButtonSpec> ButtonsOf(unsigned type) {
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            return {{IDOK, "OK", QMessageBox::AcceptRole},
+                    {IDCANCEL, "Abbrechen", QMessageBox::RejectRole}};
+        case MB_YESNOCANCEL:
+            return {{IDYES, "&Ja", QMessageBox::YesRole},
+                    {IDNO, "&Nein", QMessageBox::NoRole},
+                    {IDCANCEL, "Abbrechen", QMessageBox::RejectRole}};
+        case MB_YESNO:
+            return {{IDYES, "&Ja", QMessageBox::YesRole}, {IDNO, "&Nein", QMessageBox::NoRole}};
+        case MB_RETRYCANCEL:
+            return {{IDRETRY, "&Wiederholen", QMessageBox::AcceptRole},
+                    {IDCANCEL, "Abbrechen", QMessageBox::RejectRole}};
+        default:
+            return {{IDOK, "OK", QMessageBox::AcceptRole}};
+    }
+}
+
+}  // namespace
+
+void SetAppTitle(std::string_view title) { Title() = std::string(title); }
+const std::string& AppTitle() { return Title(); }
+
+int MessageBox(const Wnd* owner, std::string_view text, const char* caption, unsigned type) {
+    MessageBoxCall call{std::string(text), caption ? std::string(caption) : AppTitle(), type,
+                        owner};
+    if (ModalHook* hook = InstalledModalHook()) return hook->OnMessageBox(call);
+
+    QWidget* parent = owner ? NativeWidget(*owner) : nullptr;
+    if (!parent && Application::MainWnd()) parent = NativeWidget(*Application::MainWnd());
+    QMessageBox box(parent);
+    box.setWindowTitle(FromAnsi(call.caption));
+    box.setText(DisplayText(call.text));
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(IconOf(type));
+    std::vector<std::pair<QAbstractButton*, int>> results;
+    for (const ButtonSpec& spec : ButtonsOf(type)) {
+        QPushButton* button = box.addButton(QString::fromUtf8(spec.text), spec.role);
+        results.emplace_back(button, spec.result);
+        if (results.size() == 1) box.setDefaultButton(button);
+    }
+    // Escape and the close box give IDCANCEL where the box has a cancel button, else its only one.
+    box.setEscapeButton(results.back().first);
+    box.exec();
+    for (const auto& [button, result] : results) {
+        if (box.clickedButton() == button) return result;
+    }
+    return results.back().second;
+}
+
+int AfxMessageBox(std::string_view text, unsigned type) {
+    if ((type & MB_ICONMASK) == 0 && (type & MB_TYPEMASK) == MB_OK) type |= MB_ICONEXCLAMATION;
+    return MessageBox(Application::MainWnd(), text, nullptr, type);
+}
+
+}  // namespace korvo::window

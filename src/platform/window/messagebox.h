@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/window/winconst.h"
+
+namespace korvo::window {
+
+class Wnd;
+
+// The caption of every box that names none.
+void SetAppTitle(std::string_view title);
+const std::string& AppTitle();
+
+// A modal box with the icon and buttons of `type`, owned by `owner` (or the main window).
+// Returns the button pressed (IDOK, IDCANCEL, IDYES, ...).
+int MessageBox(const Wnd* owner, std::string_view text, const char* caption, unsigned type);
+
+// The framework's kind of box: owned by the main window, captioned with the application title,
+// and a plain OK box without an icon gets the exclamation icon.
+int AfxMessageBox(std::string_view text, unsigned type = MB_OK);
+
+}  // namespace korvo::window

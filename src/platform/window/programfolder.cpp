@@ -1,0 +1,37 @@
+#include "platform/window/programfolder.h"
+
+#include <optional>
+#include <system_error>
+#include <filesystem>
+
+namespace korvo::window {
+
+namespace {
+std::optional<std::string>& Override() {
+    static std::optional<std::string> folder;
+    return folder;
+}
+}  // namespace
+
+std::string ProgramFolder() {
+    if (Override()) return *Override();
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    return exe.parent_path().string();
+}
+
+ScopedProgramFolder::ScopedProgramFolder(std::string folder)
+    : previous_(Override().value_or(std::string())), hadPrevious_(Override().has_value()) {
+    Override() = std::move(folder);
+}
+
+ScopedProgramFolder::~ScopedProgramFolder() {
+    if (hadPrevious_) {
+        Override() = previous_;
+    } else {
+        Override().reset();
+    }
+}
+
+}  // namespace korvo::window

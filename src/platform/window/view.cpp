@@ -1,0 +1,53 @@
+#include "platform/window/view.h"
+
+#include <QResizeEvent>
+#include <QWidget>
+
+#include "platform/window/framewnd.h"
+#include "platform/window/qtsupport.h"
+#include "platform/window/wndimpl.h"
+
+namespace korvo::window {
+
+class ViewWidgetAccess {
+public:
+    static void Size(View& view, int cx, int cy) { view.OnSize(cx, cy); }
+};
+
+namespace {
+
+class ViewWidget : public QWidget {
+public:
+    ViewWidget(QWidget* parent, View& view) : QWidget(parent), view_(view) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        ViewWidgetAccess::Size(view_, event->size().width(), event->size().height());
+    }
+
+private:
+    View& view_;
+};
+
+}  // namespace
+
+View::View() = default;
+View::~View() { DestroyWindow(); }
+
+bool View::Create(FrameWnd& frame) {
+    QWidget* frameWidget = NativeWidget(frame);
+    if (IsWindow() || !frameWidget) return false;
+    Attach(*this, new ViewWidget(frameWidget, *this), &frame, 0xE900);
+    if (OnCreate() == -1) {
+        DestroyWindow();
+        return false;
+    }
+    frame.SetView(*this);
+    return true;
+}
+
+int View::OnCreate() { return 0; }
+void View::OnSize(int, int) {}
+
+}  // namespace korvo::window

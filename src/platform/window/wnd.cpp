@@ -1,0 +1,162 @@
+#include "platform/window/wnd.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <algorithm>
+
+#include "platform/window/dlgitemint.h"
+#include "platform/window/messagebox.h"
+#include "platform/window/qtsupport.h"
+#include "platform/window/wndimpl.h"
+
+namespace korvo::window {
+
+void Attach(Wnd& wnd, QWidget* widget, Wnd* parent, int id) {
+    auto& impl = wnd.impl();
+    impl.widget = widget;
+    impl.id = id;
+    impl.parent = parent;
+    if (parent) parent->impl().children.push_back(&wnd);
+}
+
+void NotifyCommand(Wnd& wnd, int code) {
+    if (Wnd* parent = wnd.GetParent()) parent->OnCommand(wnd.GetDlgCtrlID(), code);
+}
+
+void NotifyParent(Wnd& wnd, int code, int item) {
+    if (Wnd* parent = wnd.GetParent()) parent->OnNotify(wnd.GetDlgCtrlID(), code, item);
+}
+
+Wnd::Wnd() : impl_(std::make_unique<Impl>()) {}
+
+Wnd::~Wnd() {
+    DestroyWindow();
+    for (Wnd* child : impl_->children) child->impl_->parent = nullptr;
+    if (impl_->parent) {
+        auto& siblings = impl_->parent->impl_->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+}
+
+void Wnd::DestroyWindow() {
+    impl_->owned.clear();
+    delete impl_->widget.data();
+    impl_->widget = nullptr;
+}
+
+bool Wnd::IsWindow() const { return !impl_->widget.isNull(); }
+int Wnd::GetDlgCtrlID() const { return impl_->id; }
+Wnd* Wnd::GetParent() const { return impl_->parent; }
+
+Wnd* Wnd::GetDlgItem(int id) const {
+    for (Wnd* child : impl_->children) {
+        if (child->impl_->id == id && child->IsWindow()) return child;
+    }
+    return nullptr;
+}
+
+void Wnd::SetWindowText(std::string_view text) {
+    QWidget* w = impl_->widget;
+    if (!w) return;
+    const QSignalBlocker block(w);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setText(FromAnsi(text));
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        plain->setPlainText(DisplayText(text));
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(DisplayText(text));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(FromAnsi(text));
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        group->setTitle(FromAnsi(text));
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (combo->isEditable()) combo->setEditText(FromAnsi(text));
+    } else {
+        w->setWindowTitle(FromAnsi(text));
+    }
+}
+
+std::string Wnd::GetWindowText() const {
+    QWidget* w = impl_->widget;
+    if (!w) return {};
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) return ToAnsi(edit->text());
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return ToAnsi(plain->toPlainText());
+    if (auto* label = qobject_cast<QLabel*>(w)) return ToAnsi(label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return ToAnsi(button->text());
+    if (auto* group = qobject_cast<QGroupBox*>(w)) return ToAnsi(group->title());
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return ToAnsi(combo->currentText());
+    return ToAnsi(w->windowTitle());
+}
+
+void Wnd::SetDlgItemText(int id, std::string_view text) {
+    if (Wnd* item = GetDlgItem(id)) item->SetWindowText(text);
+}
+
+std::string Wnd::GetDlgItemText(int id) const {
+    const Wnd* item = GetDlgItem(id);
+    return item ? item->GetWindowText() : std::string();
+}
+
+void Wnd::SetDlgItemInt(int id, std::uint32_t value, bool isSigned) {
+    SetDlgItemText(id, FormatDlgItemInt(value, isSigned));
+}
+
+std::uint32_t Wnd::GetDlgItemInt(int id, bool* ok, bool isSigned) const {
+    const Wnd* item = GetDlgItem(id);
+    if (!item) {
+        if (ok) *ok = false;
+        return 0;
+    }
+    return ParseDlgItemInt(item->GetWindowText(), isSigned, ok);
+}
+
+void Wnd::EnableWindow(bool enable) {
+    if (impl_->widget) impl_->widget->setEnabled(enable);
+}
+
+bool Wnd::IsWindowEnabled() const { return impl_->widget && impl_->widget->isEnabled(); }
+
+void Wnd::ShowWindow(bool show) {
+    if (impl_->widget) impl_->widget->setVisible(show);
+}
+
+bool Wnd::IsWindowVisible() const { return impl_->widget && !impl_->widget->isHidden(); }
+
+void Wnd::SetFocus() {
+    if (impl_->widget) impl_->widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool Wnd::HasFocus() const {
+    QWidget* w = impl_->widget;
+    if (!w) return false;
+    QWidget* focus = w->window()->focusWidget();
+    return focus && (focus == w || focus->focusProxy() == w || w->isAncestorOf(focus));
+}
+
+void Wnd::MoveWindow(const Rect& rect) {
+    if (impl_->widget) impl_->widget->setGeometry(rect.x, rect.y, rect.cx, rect.cy);
+}
+
+Rect Wnd::GetWindowRect() const {
+    if (!impl_->widget) return {};
+    const QRect r = impl_->widget->geometry();
+    return Rect{r.x(), r.y(), r.width(), r.height()};
+}
+
+Size Wnd::GetClientSize() const {
+    if (!impl_->widget) return {};
+    return Size{impl_->widget->width(), impl_->widget->height()};
+}
+
+int Wnd::MessageBox(std::string_view text, const char* caption, unsigned type) const {
+    return window::MessageBox(this, text, caption, type);
+}
+
+bool Wnd::OnCommand(int, int) { return false; }
+bool Wnd::OnNotify(int, int, int) { return false; }
+
+}  // namespace korvo::window

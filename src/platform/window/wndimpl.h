@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "platform/window/wnd.h"
+
+namespace korvo::window {
+
+struct Wnd::Impl {
+    QPointer<QWidget> widget;
+    int id = 0;
+    Wnd* parent = nullptr;
+    std::vector<Wnd*> children;
+    std::vector<std::unique_ptr<Wnd>> owned;  // controls built from a template
+};
+
+// Joins a window to its widget and its parent.
+void Attach(Wnd& wnd, QWidget* widget, Wnd* parent, int id);
+// Sends a user's action to the parent of `wnd`.
+void NotifyCommand(Wnd& wnd, int code);
+void NotifyParent(Wnd& wnd, int code, int item);
+
+}  // namespace korvo::window

@@ -1,0 +1,48 @@
+#include "store/mylistctrl.h"
+
+#include "platform/window/winconst.h"
+#include "store/makrofile.h"
+#include "store/rowtexts.h"
+
+namespace korvo::store {
+
+bool CMyListCtrl::Create(unsigned style, const window::Rect& rect, window::Wnd* parent, int id) {
+    const bool created = window::ListCtrl::Create(style, rect, parent, id);
+    for (int c = 0; c < static_cast<int>(kMacroColumns.size()); ++c) {
+        InsertColumn(c, kMacroColumns[c].header, window::LVCFMT_LEFT, kMacroColumns[c].width);
+    }
+    return created;
+}
+
+void CMyListCtrl::Refill() {
+    for (int slot = 0; slot < table.count && slot < kMaxMacros; ++slot) {
+        const Makro& m = table.macros[slot];
+        InsertMacroRow(*this, slot, m.name, m.houseCode, m.address, m.command, m.input, m.flags,
+                       m.time);
+    }
+}
+
+void CMyListCtrl::Load() { LoadTable(table, MakroFilePath(table)); }
+
+void CMyListCtrl::Save() {
+    if (!SaveTable(table, MakroFilePath(table))) {
+        MessageBox("Die Makrodaten konnten nicht gespeichert werden", "Fehler beim Speichern",
+                   window::MB_ICONEXCLAMATION | window::MB_OK);
+    }
+}
+
+void CMyListCtrl::DeleteMacro(int index) {
+    store::DeleteMacro(table, index);
+    DeleteAllItems();
+    Refill();
+}
+
+void InsertMacroRow(window::ListCtrl& list, int row, std::string name, std::uint16_t houseCode,
+                    std::uint8_t address, std::uint8_t command, std::uint8_t input,
+                    std::uint8_t flags, std::uint16_t time) {
+    const auto texts = MacroRowTexts(name, houseCode, address, command, input, flags, time);
+    list.InsertItem(row, texts[0]);
+    for (int c = 1; c < static_cast<int>(texts.size()); ++c) list.SetItemText(row, c, texts[c]);
+}
+
+}  // namespace korvo::store

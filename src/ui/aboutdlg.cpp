@@ -1,0 +1,56 @@
+#include "ui/aboutdlg.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "link/commands.h"
+#include "link/comcp2102.h"
+#include "link/comprotocol.h"
+#include "res/dialogs.h"
+#include "res/resource.h"
+#include "ui/messages.h"
+
+namespace korvo::ui {
+
+namespace {
+
+int FromBcd(std::uint8_t byte) { return (byte >> 4) * 10 + (byte & 0x0F); }
+
+}  // namespace
+
+CAboutDlg::CAboutDlg() : window::Dialog(res::DialogTemplate(res::IDD_ABOUTBOX)) {}
+
+bool CAboutDlg::OnInitDialog() {
+    link::ComCP2102 port;
+    link::ComProtocol codec;
+    bool available = false;
+    if (!port.OpenDevice()) {
+        MessageBox(kAccessErrorText, kAccessErrorCaption, window::MB_ICONHAND | window::MB_OK);
+    } else {
+        codec.port = &port;
+        std::uint16_t version = 0;
+        if (link::QueryFirmwareVersion(codec, version)) {
+            char text[64];
+            std::snprintf(text, sizeof text, "Firmware Version: %d.%02d", version / 100,
+                          version % 100);
+            SetDlgItemText(res::IDC_FIRMWARE, text);
+            std::array<std::uint8_t, 6> clock{};
+            if (link::QueryClock(codec, clock)) {
+                std::snprintf(text, sizeof text, "%02d.%02d.20%02d  %02d:%02d:%02d",
+                              FromBcd(clock[0]), FromBcd(clock[1]), FromBcd(clock[2]),
+                              FromBcd(clock[3]), FromBcd(clock[4]), FromBcd(clock[5]));
+                SetDlgItemText(res::IDC_UHRZEIT, text);
+                available = true;
+            }
+        }
+        port.Close();
+    }
+    if (!available) {
+        SetDlgItemText(res::IDC_FIRMWARE, "Firmware Version: n.a.");
+        SetDlgItemText(res::IDC_UHRZEIT, " ");
+    }
+    return true;
+}
+
+}  // namespace korvo::ui

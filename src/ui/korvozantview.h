@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "link/comcp2102.h"
+#include "link/comprotocol.h"
+#include "platform/window/view.h"
+#include "store/mylistctrl.h"
+
+namespace korvo::ui {
+
+// The main view: the macro list and every command of the menu and the toolbar.
+class CKorvoZantView : public window::View {
+public:
+    // Runs the macro properties dialog for (list, slot, isNew) and returns its modal result.
+    using MacroDialog = std::function<int(store::CMyListCtrl& list, int slot, int isNew)>;
+
+    CKorvoZantView();
+    ~CKorvoZantView() override;
+
+    // Where "Neu" and the double-click open the macro dialog.
+    void SetMacroDialog(MacroDialog dialog) { macroDialog_ = std::move(dialog); }
+
+    store::CMyListCtrl& List() { return m_list; }
+    const std::string& Folder() const { return m_folder; }
+    bool IsPortOpen() { return m_com.IsOpen(); }
+
+    bool OnCommand(int id, int code) override;
+    bool OnNotify(int id, int code, int item) override;
+
+    void OnNewMacro();
+    void OnListDblClk();
+    void OnTransfer();
+    void OnHouseCode();
+    void OnDeleteMacro();
+    void OnCopyMacro();
+    void OnSyncTime();
+
+protected:
+    int OnCreate() override;
+    void OnSize(int cx, int cy) override;
+
+private:
+    int SelectedRow() const;
+    void RebuildRows();
+
+    std::string m_folder;
+    link::ComProtocol m_protocol;
+    link::ComCP2102 m_com;
+    store::CMyListCtrl m_list;
+    MacroDialog macroDialog_;
+};
+
+}  // namespace korvo::ui

@@ -1,0 +1,20 @@
+#include <cstdlib>
+
+#include "link/bridgelibrary.h"
+#include "platform/bridge/linuxbridge.h"
+#include "platform/window/application.h"
+#include "ui/korvozantapp.h"
+
+int main(int argc, char** argv) {
+    korvo::window::Application application(argc, argv);
+    korvo::bridge::LinuxBridge bridge;
+    korvo::link::InstallBridge(bridge);
+
+    korvo::ui::CKorvoZantApp app;
+    if (!app.InitInstance()) return 1;
+    // Start-up benchmark only: report when the main window has been painted, then end.
+    if (std::getenv("KORVO_BENCH_EXIT_WHEN_SHOWN")) {
+        korvo::window::Application::ExitWhenShown(*app.MainFrame());
+    }
+    return application.Run();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/window/ansi.h"
+
+// Texts of the program's message boxes (code page 1252).
+namespace korvo::ui {
+
+using window::literals::operator""_ansi;
+
+// Shown by every window whose command cannot open the controller's bridge.
+inline constexpr const char* kAccessErrorCaption = "Zugriffsfehler";
+inline constexpr const char* kAccessErrorText =
+    "Auf die Tamsel Korvo Pelmarin konnte nicht zugegriffen werden. \r\nBitte prüfen Sie, ob das "
+    "Gerät korrekt angeschlossen ist und starten Sie das Programm neu."_ansi;
+
+inline constexpr const char* kNoMacrosCaption = "Keine Makros vorhanden";
+inline constexpr const char* kNoMacrosText =
+    "Es sind keine Makros vorhanden, die übertragen werden könnten!"_ansi;
+
+inline constexpr const char* kDoneCaption = "Übertragung abgeschlossen"_ansi;
+inline constexpr const char* kTransferDoneText = "Übertragung erfolgreich abgeschlossen."_ansi;
+inline constexpr const char* kClockDoneText =
+    "Die Uhrzeit wurde erfolgreich mit der aktuellen Systemzeit synchronisiert.";
+
+inline constexpr const char* kTransferErrorCaption = "Übertragungsfehler"_ansi;
+inline constexpr const char* kTransferErrorText =
+    "Während der Übertragung ist ein Fehler aufgetreten! \r\nBitte prüfen Sie, ob das Gerät "
+    "korrekt angeschlossen ist und starten Sie die Übertragung erneut."_ansi;
+
+inline constexpr const char* kSelectEntryText = "Bitte einen Eintrag markieren.";
+
+// The table has 50 slots; "Neu" and "Kopieren" say so instead of writing past them.
+inline constexpr const char* kTableFullText = "Es können höchstens 50 Makros angelegt werden."_ansi;
+
+inline constexpr const char* kHouseCodeRule =
+    "Der Hauscode darf nur die Ziffern 1,2,3,4 beinhalten und muss 8 Ziffern lang sein!";
+
+inline constexpr const char* kStartInPastCaption = "Startzeit liegt in der Vergangenheit";
+inline constexpr const char* kStartInPastText =
+    "Die Intervall-Startzeit darf nicht in der Vergangenheit liegen";
+
+}  // namespace korvo::ui

@@ -1,0 +1,149 @@
+// The main window: caption, fixed size, menu, toolbar, shortcut and the list with its columns.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <filesystem>
+
+#include "appfixture.h"
+#include "platform/window/qtsupport.h"
+#include "res/resource.h"
+
+namespace korvo::uitest {
+namespace {
+
+using Item = window::FrameWnd::MenuItemInfo;
+
+std::string Describe(const std::vector<Item>& items, int depth = 0) {
+    std::string text;
+    for (const Item& item : items) {
+        text += std::string(static_cast<std::size_t>(depth) * 2, ' ');
+        text += item.separator ? std::string("---") : Utf8(item.text) + " " + std::to_string(item.id);
+        if (!item.enabled) text += " (grau)";
+        if (item.checked) text += " (Haken)";
+        text += "\n";
+        text += Describe(item.items, depth + 1);
+    }
+    return text;
+}
+
+class MainFrame : public AppTest {};
+
+TEST_F(MainFrame, IsAFixedWindowWithTheCaption) {
+    Start();
+    EXPECT_EQ(Utf8(Frame().GetWindowText()), "Tamsel Korvo Pelmarin");
+    EXPECT_EQ(Frame().OuterSize(), (window::Size{868, 651}));
+    EXPECT_TRUE(Frame().IsFixedSize());
+    EXPECT_FALSE(Frame().HasMaximizeBox());
+    EXPECT_TRUE(Frame().HasMinimizeBox());
+    EXPECT_FALSE(Frame().HasStatusBar());
+    EXPECT_TRUE(Frame().HasWindowIcon());
+}
+
+TEST_F(MainFrame, HasMenu128Exactly) {
+    Start();
+    EXPECT_EQ(Describe(Frame().MenuItems()),
+              "&Datei 0\n"
+              "  &Makro 0\n"
+              "    &Neu 57600\n"
+              "    &Kopieren 32783\n"
+              "    &Löschen 32779\n"
+              "  &Hauscode 32778\n"
+              "  &Übertragen 32780\n"
+              "  Uhrzeit synchronisieren 32786\n"
+              "  ---\n"
+              "  &Beenden 57665\n"
+              "&Hilfe 0\n"
+              "  &Info über KorvoZant... 57664\n");
+}
+
+TEST_F(MainFrame, HasToolbar128InOrderWithTheTips) {
+    Start();
+    const auto items = Frame().ToolbarItems();
+    std::vector<std::pair<int, std::string>> got;
+    for (const auto& item : items) got.emplace_back(item.id, Utf8(item.tooltip));
+    const std::vector<std::pair<int, std::string>> expected{
+        {32778, "Hauscode"}, {0, ""},          {57600, "Neu"},
+        {32779, "Löschen"},  {32783, "Kopieren"}, {0, ""},
+        {32780, "Übertragen"}, {32786, "Uhrzeit synchronisieren"}};
+    EXPECT_EQ(got, expected);
+    for (const auto& item : items) {
+        if (item.id == 0) continue;
+        EXPECT_EQ(item.image, (window::Size{15, 15}));
+        EXPECT_EQ(item.button, (window::Size{22, 22}));
+    }
+}
+
+TEST_F(MainFrame, CtrlNIsTheOnlyShortcutAndOpensANewMacro) {
+    WriteTable(NumberedTable(3), folder.Path());
+    Start();
+    EXPECT_EQ(Frame().Shortcuts(), std::vector<std::string>{"Ctrl+N"});
+    QWidget* frame = window::NativeWidget(Frame());
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(macroDialogCalls.size(), 1u);
+    EXPECT_EQ(macroDialogCalls[0].slot, 3);
+    EXPECT_EQ(macroDialogCalls[0].isNew, 1);
+    EXPECT_EQ(macroDialogCalls[0].list, &List());
+}
+
+TEST_F(MainFrame, ListHasSevenColumnsAndCoversTheView) {
+    Start();
+    const std::vector<std::pair<std::string, int>> expected{
+        {"Makroname", 255}, {"Hauscode", 65},       {"Adresse", 60},  {"Befehl", 190},
+        {"Eingang", 65},    {"zeitgesteuert", 147}, {"Startzeit", 60}};
+    ASSERT_EQ(List().GetColumnCount(), 7);
+    for (int c = 0; c < 7; ++c) {
+        EXPECT_EQ(List().GetColumnHeading(c), expected[static_cast<std::size_t>(c)].first);
+        EXPECT_EQ(List().GetColumnWidth(c), expected[static_cast<std::size_t>(c)].second);
+    }
+    EXPECT_EQ(View().GetDlgItem(res::IDC_MAKROLIST), &List());
+    const window::Size client = View().GetClientSize();
+    EXPECT_GT(client.cx, 800);
+    EXPECT_EQ(List().GetWindowRect(), (window::Rect{0, 0, client.cx, client.cy}));
+}
+
+TEST_F(MainFrame, ListIsFilledFromMakroDatInTheProgramFolder) {
+    const store::MakroTable table = SampleTable();
+    WriteTable(table, folder.Path());
+    // The working folder plays no part.
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path("/");
+    Start();
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(List().GetItemCount(), 5);
+    EXPECT_EQ(List().table.houseCode, 12341234);
+    const std::vector<std::vector<std::string>> rows{
+        {"Licht Flur ein", "12341234", "1111", "Ein (auf alte Helligkeitsstufe)", "Eingang 2", "nein", ""},
+        {"Rollläden schließen", "", "", "", "", "Mo, Di, Mi, Do, Fr ", "22:00"},
+        {"Heizung Büro (Wochenende)", "", "", "", "", "Sa, So ", "09:05"},
+        {"Gartenbewässerung", "43214321", "2222", "Ein (auf Helligkeitsstufe 3)", "", "Intervall", "00:15"},
+        {"Alarm Außentür", "11112222", "4321", "Aus", "Eingang 6", "nein", ""}};
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 7; ++c) {
+            EXPECT_EQ(Utf8(List().GetItemText(r, c)), rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
+                << "row " << r << " column " << c;
+        }
+    }
+}
+
+TEST_F(MainFrame, StartsWithoutMakroDatWithAnEmptyListAndWritesNothing) {
+    Start();
+    EXPECT_EQ(List().GetItemCount(), 0);
+    EXPECT_EQ(List().GetColumnCount(), 7);
+    EXPECT_TRUE(driver.boxes.empty());
+    EXPECT_FALSE(std::filesystem::exists(DatPath()));
+    EXPECT_EQ(View().Folder(), folder.Path());
+}
+
+TEST_F(MainFrame, BeendenClosesTheWindowWithoutAQuestion) {
+    Start();
+    Command(res::ID_APP_EXIT);
+    EXPECT_FALSE(window::NativeWidget(Frame())->isVisible());
+    EXPECT_TRUE(driver.boxes.empty());
+}
+
+}  // namespace
+}  // namespace korvo::uitest

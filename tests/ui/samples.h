@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "store/makrotable.h"
+
+namespace korvo::uitest {
+
+// A folder of its own under the system's temporary folder, removed with the object.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Five macros of all kinds, names with umlauts.
+store::MakroTable SampleTable();
+// n macros named "Makro 1" ... with one action each.
+store::MakroTable NumberedTable(int n);
+void WriteTable(const store::MakroTable& table, const std::string& folder);
+std::string ReadFile(const std::string& path);
+
+}  // namespace korvo::uitest

@@ -1,0 +1,166 @@
+#include "uidriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "platform/window/qtsupport.h"
+#include "platform/window/waitcursor.h"
+#include "store/cp1252.h"
+
+namespace korvo::uitest {
+
+namespace {
+
+QWidget* Control(window::Wnd& parent, int id) {
+    window::Wnd* item = parent.GetDlgItem(id);
+    if (!item) {
+        ADD_FAILURE() << "no control " << id;
+        return nullptr;
+    }
+    return window::NativeWidget(*item);
+}
+
+}  // namespace
+
+UiDriver::UiDriver() : installed_(*this) {}
+UiDriver::~UiDriver() {
+    EXPECT_TRUE(scripts_.empty()) << scripts_.size() << " expected dialog(s) did not open";
+}
+
+void UiDriver::Expect(int templateId, Script script) {
+    scripts_.emplace_back(templateId, std::move(script));
+}
+
+int UiDriver::OnMessageBox(const window::MessageBoxCall& call) {
+    Box box{Utf8(call.text), Utf8(call.caption), call.type, call.owner,
+            window::IsWaitCursorShown()};
+    if (onBox) onBox(box);
+    boxes.push_back(std::move(box));
+    return window::IDOK;
+}
+
+void UiDriver::OnModal(window::Dialog& dialog) {
+    const int id = dialog.Template().id;
+    dialogs.push_back(id);
+    if (scripts_.empty() || scripts_.front().first != id) {
+        ADD_FAILURE() << "unexpected dialog " << id;
+        dialog.EndDialog(window::IDCANCEL);
+        return;
+    }
+    Script script = std::move(scripts_.front().second);
+    scripts_.pop_front();
+    script(dialog);
+}
+
+std::string Utf8(std::string_view ansi) { return store::Cp1252ToUtf8(ansi); }
+std::string Ansi(std::string_view utf8) { return store::Utf8ToCp1252(utf8); }
+
+void Click(window::Wnd& parent, int id) {
+    QWidget* widget = Control(parent, id);
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    ASSERT_NE(button, nullptr) << "control " << id << " is no button";
+    ASSERT_TRUE(button->isEnabled() && button->isVisible()) << "control " << id << " cannot be clicked";
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void Type(window::Wnd& parent, int id, std::string_view utf8) {
+    QWidget* widget = Control(parent, id);
+    ASSERT_NE(widget, nullptr);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(widget, Qt::Key_Delete);
+    QTest::keyClicks(widget, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+void PressEscape(window::Wnd& dialog) {
+    QWidget* top = window::NativeWidget(dialog);
+    ASSERT_NE(top, nullptr);
+    QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+    QTest::keyClick(target, Qt::Key_Escape);
+}
+
+void PressEnter(window::Wnd& dialog) {
+    QWidget* top = window::NativeWidget(dialog);
+    ASSERT_NE(top, nullptr);
+    QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
+void PressCloseBox(window::Wnd& window) {
+    QWidget* top = window::NativeWidget(window);
+    ASSERT_NE(top, nullptr);
+    QCloseEvent event;
+    QApplication::sendEvent(top, &event);
+}
+
+void PickTime(window::Wnd& parent, int id, std::time_t time) {
+    auto* edit = qobject_cast<QDateTimeEdit*>(Control(parent, id));
+    ASSERT_NE(edit, nullptr) << "control " << id << " is no time picker";
+    edit->setDateTime(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(time)));
+}
+
+void PickComboEntry(window::Wnd& parent, int id, int index) {
+    auto* combo = qobject_cast<QComboBox*>(Control(parent, id));
+    ASSERT_NE(combo, nullptr) << "control " << id << " is no combo box";
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+namespace {
+
+QPoint RowPoint(QTreeWidget* tree, int row) {
+    if (row < 0) {
+        const int below = tree->topLevelItemCount() == 0
+                              ? 5
+                              : tree->visualItemRect(tree->topLevelItem(tree->topLevelItemCount() - 1))
+                                        .bottom() + 5;
+        return QPoint(10, below);
+    }
+    return tree->visualItemRect(tree->topLevelItem(row)).center();
+}
+
+}  // namespace
+
+void SelectRows(window::ListCtrl& list, std::initializer_list<int> rows) {
+    auto* tree = qobject_cast<QTreeWidget*>(window::NativeWidget(list));
+    ASSERT_NE(tree, nullptr);
+    if (rows.size() == 0) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, RowPoint(tree, -1));
+        return;
+    }
+    bool first = true;
+    for (const int row : rows) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton,
+                          first ? Qt::KeyboardModifiers{} : Qt::ControlModifier,
+                          RowPoint(tree, row));
+        first = false;
+    }
+}
+
+void DoubleClickRow(window::ListCtrl& list, int row) {
+    auto* tree = qobject_cast<QTreeWidget*>(window::NativeWidget(list));
+    ASSERT_NE(tree, nullptr);
+    const QPoint at = RowPoint(tree, row);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+}
+
+std::time_t LocalTimeToday(int hour, int minute, int second) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+}  // namespace korvo::uitest

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/window/dialog.h"
+#include "platform/window/listctrl.h"
+#include "platform/window/modalhook.h"
+
+namespace korvo::uitest {
+
+// Plays the person: runs a queued script for each modal dialog, answers every message box
+// with OK, and records both in order.
+class UiDriver : public window::ModalHook {
+public:
+    using Script = std::function<void(window::Dialog&)>;
+
+    UiDriver();
+    ~UiDriver() override;
+
+    // The script for the next dialog with this template id. A dialog without one fails the
+    // test and is cancelled.
+    void Expect(int templateId, Script script);
+
+    struct Box {
+        std::string text;     // UTF-8
+        std::string caption;  // UTF-8
+        unsigned type = 0;
+        const window::Wnd* owner = nullptr;
+        bool waitCursor = false;  // shown while the box came up
+    };
+    std::vector<Box> boxes;
+    std::vector<int> dialogs;  // template ids in order of opening
+    // Also called for each box before it is answered.
+    std::function<void(const Box&)> onBox;
+
+    int OnMessageBox(const window::MessageBoxCall& call) override;
+    void OnModal(window::Dialog& dialog) override;
+
+private:
+    std::deque<std::pair<int, Script>> scripts_;
+    window::ScopedModalHook installed_;
+};
+
+std::string Utf8(std::string_view ansi);
+std::string Ansi(std::string_view utf8);
+
+// What a person does, by control id.
+void Click(window::Wnd& parent, int id);
+// Selects the field's whole text and types `utf8` in its place.
+void Type(window::Wnd& parent, int id, std::string_view utf8);
+void PressEscape(window::Wnd& dialog);
+void PressEnter(window::Wnd& dialog);
+void PressCloseBox(window::Wnd& window);
+// Sets the picker to `time` the way the user's arrows would (a change notification follows).
+void PickTime(window::Wnd& parent, int id, std::time_t time);
+void PickComboEntry(window::Wnd& parent, int id, int index);
+// Clicks the rows, the later ones with Ctrl held; an empty list clicks beside every row.
+void SelectRows(window::ListCtrl& list, std::initializer_list<int> rows);
+// Double-clicks row `row`, or the empty space below the rows for -1.
+void DoubleClickRow(window::ListCtrl& list, int row);
+
+// A local time of today, for tests that set the clock.
+std::time_t LocalTimeToday(int hour, int minute, int second);
+
+}  // namespace korvo::uitest
