@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "codecs.h"
 
@@ -209,6 +210,10 @@ LoadResult LoadTableFromBytes(MakroTable& table, const unsigned char* data, std:
     return Parse(table, in);
 }
 
+namespace {
+void KeepDamagedCopy(int fd, const std::string& path);
+}  // namespace
+
 LoadResult LoadTable(MakroTable& table, const std::string& path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return LoadResult::Missing;
@@ -218,7 +223,9 @@ LoadResult LoadTable(MakroTable& table, const std::string& path) {
     constexpr std::size_t kWindow = 256 * 1024;
     const auto window = std::make_unique_for_overwrite<unsigned char[]>(kWindow);
     Reader in(fd.get(), window.get(), kWindow);
-    return Parse(table, in);
+    const LoadResult result = Parse(table, in);
+    if (result == LoadResult::Damaged) KeepDamagedCopy(fd.get(), path);
+    return result;
 }
 
 std::string SerializeTable(const MakroTable& table) {
@@ -258,9 +265,11 @@ std::string SerializeTable(const MakroTable& table) {
     return out;
 }
 
+namespace {
+
 // The new content goes to a temporary file beside the old one, reaches the disk, and only then
 // takes the old file's place in one rename: a failure at any point leaves the old file whole.
-bool SaveTable(const MakroTable& table, const std::string& path) {
+bool ReplaceFile(const std::string& path, std::string_view bytes) {
     const std::string folder = FolderOf(path);
     struct stat folderStat;
     if (::stat(folder.c_str(), &folderStat) != 0 || !Writable(folder, folderStat)) return false;
@@ -278,7 +287,6 @@ bool SaveTable(const MakroTable& table, const std::string& path) {
     }
     if (fd.get() < 0) return false;
 
-    const std::string bytes = SerializeTable(table);
     bool ok = WriteAll(fd.get(), bytes.data(), bytes.size());
     if (ok && exists) ok = ::fchmod(fd.get(), oldStat.st_mode & 07777) == 0;
     ok = ok && ::fsync(fd.get()) == 0;
@@ -292,6 +300,29 @@ bool SaveTable(const MakroTable& table, const std::string& path) {
     UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
     return true;
+}
+
+// The next save rewrites the file from the table, which holds only what came before the damage,
+// so the damaged original is kept beside it for the user to recover the rest.
+void KeepDamagedCopy(int fd, const std::string& path) {
+    constexpr std::size_t kLimit = 64 * 1024 * 1024;
+    std::string bytes;
+    char chunk[64 * 1024];
+    off_t offset = 0;
+    while (bytes.size() < kLimit) {
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+        offset += n;
+    }
+    ReplaceFile(path + kDamagedCopySuffix, bytes);
+}
+
+}  // namespace
+
+bool SaveTable(const MakroTable& table, const std::string& path) {
+    return ReplaceFile(path, SerializeTable(table));
 }
 
 }  // namespace korvo::store

@@ -7,6 +7,8 @@
 namespace korvo::store {
 
 inline constexpr const char* kMakroFileName = "Makro.dat";
+// A damaged "Makro.dat" is kept under its name plus this suffix before anything overwrites it.
+inline constexpr const char* kDamagedCopySuffix = ".defekt";
 
 // folder + "/Makro.dat"
 std::string MakroFilePath(const MakroTable& table);
@@ -17,7 +19,8 @@ enum class LoadResult {
     Damaged,  // the file breaks the format; the table holds what came before the damage
 };
 
-// Reads "Makro.dat" into a freshly constructed table.
+// Reads "Makro.dat" into a freshly constructed table. A damaged file is also copied to
+// path + kDamagedCopySuffix.
 LoadResult LoadTable(MakroTable& table, const std::string& path);
 LoadResult LoadTableFromBytes(MakroTable& table, const unsigned char* data, std::size_t size);
 

@@ -62,6 +62,14 @@ int CKorvoZantView::SelectedRow() const {
     return list ? list->GetNextItem(-1, window::LVNI_SELECTED) : -1;
 }
 
+void CKorvoZantView::ReportOutcome(bool ok, const char* doneText) {
+    if (ok) {
+        MessageBox(doneText, kDoneCaption, MB_ICONINFORMATION | MB_OK);
+    } else {
+        MessageBox(kTransferErrorText, kTransferErrorCaption, MB_ICONHAND | MB_OK);
+    }
+}
+
 void CKorvoZantView::RebuildRows() {
     m_list.DeleteAllItems();
     m_list.Refill();
@@ -107,11 +115,7 @@ void CKorvoZantView::OnTransfer() {
     if (ok) ok = link::TransferMacros(m_protocol, m_list.table, start);
     m_com.Close();
     window::EndWaitCursor();
-    if (ok) {
-        MessageBox(kTransferDoneText, kDoneCaption, MB_ICONINFORMATION | MB_OK);
-    } else {
-        MessageBox(kTransferErrorText, kTransferErrorCaption, MB_ICONHAND | MB_OK);
-    }
+    ReportOutcome(ok, kTransferDoneText);
 }
 
 void CKorvoZantView::OnHouseCode() {
@@ -151,11 +155,7 @@ void CKorvoZantView::OnSyncTime() {
     const bool ok = link::SendTime(m_protocol);
     m_com.Close();
     window::EndWaitCursor();
-    if (ok) {
-        MessageBox(kClockDoneText, kDoneCaption, MB_ICONINFORMATION | MB_OK);
-    } else {
-        MessageBox(kTransferErrorText, kTransferErrorCaption, MB_ICONHAND | MB_OK);
-    }
+    ReportOutcome(ok, kClockDoneText);
 }
 
 }  // namespace korvo::ui

@@ -44,6 +44,8 @@ protected:
 private:
     int SelectedRow() const;
     void RebuildRows();
+    // The success box of a device command, or "Übertragungsfehler".
+    void ReportOutcome(bool ok, const char* doneText);
 
     std::string m_folder;
     link::ComProtocol m_protocol;

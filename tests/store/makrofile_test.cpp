@@ -188,6 +188,24 @@ TEST_F(MakroFile, OutOfRangeFieldsEndTheTableAtTheDamagedRecord) {
     }
 }
 
+TEST_F(MakroFile, DamagedFileIsKeptBesideBeforeASaveCanOverwriteIt) {
+    Bytes damaged = kWorkedExample;
+    damaged[kSecondRecord] = 51;  // the second macro claims 51 actions
+    Write(damaged);
+    ASSERT_EQ(LoadTable(*table_, path_), LoadResult::Damaged);
+    ASSERT_EQ(table_->count, 1);
+    ASSERT_TRUE(SaveTable(*table_, path_));
+
+    std::ifstream in(path_ + kDamagedCopySuffix, std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), damaged);
+
+    // A whole file leaves no copy behind.
+    fs::remove(path_ + kDamagedCopySuffix);
+    MakroTable again;
+    EXPECT_EQ(LoadTable(again, path_), LoadResult::Loaded);
+    EXPECT_FALSE(fs::exists(path_ + kDamagedCopySuffix));
+}
+
 TEST_F(MakroFile, InvalidDefaultHouseCodeKeepsTheRandomOneAndTheMacros) {
     Bytes bytes = kWorkedExample;
     bytes[4] = 0x00;  // 12341234 becomes 12341248 after the low byte changes: a digit 8
