@@ -22,6 +22,32 @@ bool QueryString(std::uint32_t index, int option, IdText& text)
     return true;
 }
 
+enum class Match { No, Yes, QueryFailed };
+
+// Opens the first device that matches; a failed query or a failed open ends the search.
+template <typename Matcher>
+bool OpenFirstMatch(BridgeHandle& handle, Matcher matches)
+{
+    BridgeLibrary& library = Bridge();
+    std::uint32_t devices = 0;
+    if (library.GetNumDevices(&devices) != kBridgeSuccess) {
+        return false;
+    }
+    for (std::uint32_t index = 0; index < devices; ++index) {
+        const Match match = matches(index);
+        if (match == Match::QueryFailed) {
+            return false;
+        }
+        if (match == Match::Yes) {
+            if (library.Open(index, &handle) != kBridgeSuccess) {
+                handle = kInvalidHandle;
+            }
+            break;  // a failed open is not followed by a try of later devices
+        }
+    }
+    return handle != kInvalidHandle;
+}
+
 }  // namespace
 
 ComCP2102::~ComCP2102()
@@ -37,30 +63,21 @@ bool ComCP2102::OpenDevice()
     if (handle != kInvalidHandle) {
         return false;
     }
-    BridgeLibrary& library = Bridge();
-    std::uint32_t devices = 0;
-    if (library.GetNumDevices(&devices) != kBridgeSuccess) {
-        return false;
-    }
-    for (std::uint32_t index = 0; index < devices && handle == kInvalidHandle; ++index) {
+    const bool opened = OpenFirstMatch(handle, [](std::uint32_t index) {
         IdText vendor;
         IdText product;
         IdText description;
         if (!QueryString(index, kBridgeVendorId, vendor) ||
             !QueryString(index, kBridgeProductId, product) ||
             !QueryString(index, kBridgeDescription, description)) {
-            return false;
+            return Match::QueryFailed;
         }
-        if (std::strcmp(description.data(), kControllerDescription) == 0 &&
-            std::strcmp(vendor.data(), kControllerVendorId) == 0 &&
-            std::strcmp(product.data(), kControllerProductId) == 0) {
-            if (library.Open(index, &handle) != kBridgeSuccess) {
-                handle = kInvalidHandle;
-            }
-            break;  // a failed open is not followed by a try of later devices
-        }
-    }
-    if (handle == kInvalidHandle) {
+        const bool same = std::strcmp(description.data(), kControllerDescription) == 0 &&
+                          std::strcmp(vendor.data(), kControllerVendorId) == 0 &&
+                          std::strcmp(product.data(), kControllerProductId) == 0;
+        return same ? Match::Yes : Match::No;
+    });
+    if (!opened) {
         return false;
     }
     return ConfigureOpened(kControllerBaudRate, kOpenTimeoutMs);
@@ -135,24 +152,14 @@ bool ComCP2102::Open(const char* description, std::uint32_t baudRate, std::uint3
     if (handle != kInvalidHandle || description == nullptr) {
         return false;
     }
-    BridgeLibrary& library = Bridge();
-    std::uint32_t devices = 0;
-    if (library.GetNumDevices(&devices) != kBridgeSuccess) {
-        return false;
-    }
-    for (std::uint32_t index = 0; index < devices && handle == kInvalidHandle; ++index) {
+    const bool opened = OpenFirstMatch(handle, [description](std::uint32_t index) {
         IdText text;
         if (!QueryString(index, kBridgeDescription, text)) {
-            return false;
+            return Match::QueryFailed;
         }
-        if (std::strcmp(text.data(), description) == 0) {
-            if (library.Open(index, &handle) != kBridgeSuccess) {
-                handle = kInvalidHandle;
-            }
-            break;
-        }
-    }
-    if (handle == kInvalidHandle) {
+        return std::strcmp(text.data(), description) == 0 ? Match::Yes : Match::No;
+    });
+    if (!opened) {
         return false;
     }
     return ConfigureOpened(baudRate, timeoutMs);

@@ -9,6 +9,7 @@
 #include "link/comcp2102.h"
 #include "link/commands.h"
 #include "store/clock.h"
+#include "sample_macros.h"
 #include "support/controller_emulator.h"
 #include "support/pty_bridge.h"
 
@@ -27,27 +28,11 @@ const Bytes kTimePayload{0x54, 0x27, 0x10, 0x24, 0x02, 0x59, 0x59};
 // Past this the product waited longer than its time-outs allow, even on a loaded machine.
 constexpr milliseconds kSlack{1500};
 
+// The two macros of the frame examples and a third whose 50 actions need escapes.
 store::MakroTable ThreeMacros()
 {
-    store::MakroTable table;
+    store::MakroTable table = testing::TwoMacros();
     table.count = 3;
-    store::Makro& first = table.macros[0];
-    first.houseCode = 0x1B1B;
-    first.address = 0x1B;
-    first.command = 17;
-    first.flags = 0x3E;
-    first.time = 7 << 8 | 30;
-    first.actionCount = 1;
-    first.actions[0] = {0x1B1B, 0x00, 0, 0xFF, ""};
-    store::Makro& second = table.macros[1];
-    second.houseCode = 0x1B1B;
-    second.address = 0x1B;
-    second.command = store::kNoTriggerCommand;
-    second.flags = 0x80;
-    second.time = 45;
-    second.input = 2;
-    second.actionCount = 1;
-    second.actions[0] = {0xE4E4, 0x1B, 16, 0x21, ""};
     store::Makro& third = table.macros[2];
     third.actionCount = store::kMaxActions;
     for (auto& action : third.actions) {
