@@ -10,6 +10,20 @@ inline constexpr std::uint8_t kEscapeByte = 0x10;
 // What every opening of the bridge sets; put back when the time-out in force cannot be read.
 inline constexpr std::uint32_t kDefaultTimeoutMs = 500;
 
+// Both directions need an attached, open port; the status says which is missing.
+bool PortReady(ComProtocol& codec)
+{
+    if (codec.port == nullptr) {
+        codec.status = kStatusNoPort;
+        return false;
+    }
+    if (!codec.port->IsOpen()) {
+        codec.status = kStatusPortClosed;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ComProtocol::UpdateCrc(std::uint8_t byte)
@@ -44,12 +58,7 @@ bool ComProtocol::SendFrame(const std::uint8_t* payload, std::uint16_t length,
                             std::uint32_t timeoutMs)
 {
     status = kStatusPortError;
-    if (port == nullptr) {
-        status = kStatusNoPort;
-        return false;
-    }
-    if (!port->IsOpen()) {
-        status = kStatusPortClosed;
+    if (!PortReady(*this)) {
         return false;
     }
     std::uint32_t saved = 0;
@@ -90,12 +99,7 @@ bool ComProtocol::ReceiveFrame(std::uint8_t* buffer, std::uint32_t capacity, std
     status = kStatusOk;
     // Callers check the stored count, so it never keeps a value from before the call.
     count = 0;
-    if (port == nullptr) {
-        status = kStatusNoPort;
-        return false;
-    }
-    if (!port->IsOpen()) {
-        status = kStatusPortClosed;
+    if (!PortReady(*this)) {
         return false;
     }
     std::uint32_t saved = kDefaultTimeoutMs;
