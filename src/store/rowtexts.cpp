@@ -7,6 +7,15 @@
 
 namespace korvo::store {
 
+std::array<std::string, 5> ActionRowTexts(const MakroAction& action) {
+    static const CommandTable commands;
+    return {FormatDigits(action.houseCode, 8), FormatDigits(action.address, 4),
+            // A damaged record's index beyond the table shows no command text.
+            action.command < commands.cmdText.size() ? commands.cmdText[action.command] : "",
+            action.timeByte == kNoTime ? std::string() : FormatTime(action.timeByte),
+            action.comment.str()};
+}
+
 std::string FormatWeekdays(std::uint8_t flags) {
     if (flags == 0) return "nein";
     if (flags & 0x80) return "Intervall";

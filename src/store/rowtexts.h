@@ -24,6 +24,16 @@ inline constexpr std::array<ListColumn, 7> kMacroColumns{{
     {"Startzeit", 60},
 }};
 
+// The columns of a macro's action list and the cells of one action's row.
+inline constexpr std::array<ListColumn, 5> kActionColumns{{
+    {"Hauscode", 65},
+    {"Adresse", 55},
+    {"Befehl", 185},
+    {"Zeit", 55},
+    {"Kommentar", 214},
+}};
+std::array<std::string, 5> ActionRowTexts(const MakroAction& action);
+
 std::string FormatWeekdays(std::uint8_t flags);
 
 // The seven cell texts of a macro row, code page 1252.

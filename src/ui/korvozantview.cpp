@@ -9,6 +9,7 @@
 #include "res/resource.h"
 #include "store/makro.h"
 #include "ui/hauscode.h"
+#include "ui/makroattributes.h"
 #include "ui/messages.h"
 #include "ui/startintervall.h"
 
@@ -58,7 +59,7 @@ bool CKorvoZantView::OnNotify(int id, int code, int) {
 }
 
 int CKorvoZantView::SelectedRow() const {
-    const auto* list = dynamic_cast<const window::ListCtrl*>(GetDlgItem(res::IDC_MAKROLIST));
+    const auto* list = GetDlgItem<window::ListCtrl>(res::IDC_MAKROLIST);
     return list ? list->GetNextItem(-1, window::LVNI_SELECTED) : -1;
 }
 
@@ -81,7 +82,8 @@ void CKorvoZantView::OnNewMacro() {
         MessageBox(kTableFullText, nullptr, MB_ICONEXCLAMATION | MB_OK);
         return;
     }
-    if (macroDialog_) macroDialog_(m_list, slot, 1);
+    CMakroAttributes dialog(&m_list, slot, 1);
+    dialog.DoModal();
 }
 
 void CKorvoZantView::OnListDblClk() {
@@ -90,7 +92,8 @@ void CKorvoZantView::OnListDblClk() {
         window::AfxMessageBox(kSelectEntryText, MB_OK);
         return;
     }
-    if (macroDialog_) macroDialog_(m_list, row, 0);
+    CMakroAttributes dialog(&m_list, row, 0);
+    dialog.DoModal();
     RebuildRows();
 }
 

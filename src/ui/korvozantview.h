@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "link/comcp2102.h"
@@ -13,14 +12,8 @@ namespace korvo::ui {
 // The main view: the macro list and every command of the menu and the toolbar.
 class CKorvoZantView : public window::View {
 public:
-    // Runs the macro properties dialog for (list, slot, isNew) and returns its modal result.
-    using MacroDialog = std::function<int(store::CMyListCtrl& list, int slot, int isNew)>;
-
     CKorvoZantView();
     ~CKorvoZantView() override;
-
-    // Where "Neu" and the double-click open the macro dialog.
-    void SetMacroDialog(MacroDialog dialog) { macroDialog_ = std::move(dialog); }
 
     store::CMyListCtrl& List() { return m_list; }
     const std::string& Folder() const { return m_folder; }
@@ -51,7 +44,6 @@ private:
     link::ComProtocol m_protocol;
     link::ComCP2102 m_com;
     store::CMyListCtrl m_list;
-    MacroDialog macroDialog_;
 };
 
 }  // namespace korvo::ui

@@ -32,8 +32,21 @@ inline constexpr const char* kSelectEntryText = "Bitte einen Eintrag markieren."
 // The table has 50 slots; "Neu" and "Kopieren" say so instead of writing past them.
 inline constexpr const char* kTableFullText = "Es können höchstens 50 Makros angelegt werden."_ansi;
 
+// A macro has 50 action slots; "Hinzufügen" says so instead of writing past them.
+inline constexpr const char* kActionsFullText =
+    "Es können höchstens 50 Aktionen angelegt werden."_ansi;
+
 inline constexpr const char* kHouseCodeRule =
     "Der Hauscode darf nur die Ziffern 1,2,3,4 beinhalten und muss 8 Ziffern lang sein!";
+inline constexpr const char* kAddressRule =
+    "Die Adresse darf nur die Ziffern 1,2,3,4 beinhalten und muss 4 Ziffern lang sein!";
+
+inline constexpr const char* kSendErrorText = "Fehler beim Senden";
+inline constexpr const char* kLearnErrorText = "Fehler beim Anlernen bzw. kein Sender empfangen";
+
+// The learn button of the macro dialog: after an attempt, and while it waits for the sender.
+inline constexpr const char* kLearnText = "Sender\r\nanlernen";
+inline constexpr const char* kLearnWaitingText = "Warten auf\r\nSender";
 
 inline constexpr const char* kStartInPastCaption = "Startzeit liegt in der Vergangenheit";
 inline constexpr const char* kStartInPastText =

@@ -25,14 +25,14 @@ CStartIntervall::CStartIntervall()
 
 bool CStartIntervall::OnInitDialog() {
     // The picker starts at the current time, read through the program's clock.
-    if (auto* picker = dynamic_cast<window::DateTimeCtrl*>(GetDlgItem(res::IDC_STARTZEIT))) {
+    if (auto* picker = GetDlgItem<window::DateTimeCtrl>(res::IDC_STARTZEIT)) {
         picker->SetTime(store::CurrentTime());
     }
     return true;
 }
 
 void CStartIntervall::OnOK() {
-    auto* picker = dynamic_cast<window::DateTimeCtrl*>(GetDlgItem(res::IDC_STARTZEIT));
+    auto* picker = GetDlgItem<window::DateTimeCtrl>(res::IDC_STARTZEIT);
     if (!picker) return;
     const std::tm picked = LocalTime(picker->GetTime());
     // The picker shows the PC's local time, so "now" is the PC's local time of day as well,

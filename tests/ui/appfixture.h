@@ -21,10 +21,6 @@ protected:
         if (table) WriteTable(*table, folder.Path());
         app = std::make_unique<ui::CKorvoZantApp>();
         ASSERT_TRUE(app->InitInstance());
-        View().SetMacroDialog([this](store::CMyListCtrl& list, int slot, int isNew) {
-            macroDialogCalls.push_back({&list, slot, isNew});
-            return window::IDCANCEL;
-        });
     }
 
     ui::CMainFrame& Frame() { return *app->MainFrame(); }
@@ -38,13 +34,6 @@ protected:
         store::LoadTable(table, DatPath());
         return table;
     }
-
-    struct MacroDialogCall {
-        store::CMyListCtrl* list;
-        int slot;
-        int isNew;
-    };
-    std::vector<MacroDialogCall> macroDialogCalls;
 
     TempFolder folder;
     window::ScopedProgramFolder programFolder{folder.Path()};

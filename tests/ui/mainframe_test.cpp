@@ -82,11 +82,11 @@ TEST_F(MainFrame, CtrlNIsTheOnlyShortcutAndOpensANewMacro) {
     QWidget* frame = window::NativeWidget(Frame());
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    driver.Expect(res::IDD_MAKROATTRIBUTES, [](window::Dialog& d) { Click(d, window::IDOK); });
     QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
-    ASSERT_EQ(macroDialogCalls.size(), 1u);
-    EXPECT_EQ(macroDialogCalls[0].slot, 3);
-    EXPECT_EQ(macroDialogCalls[0].isNew, 1);
-    EXPECT_EQ(macroDialogCalls[0].list, &List());
+    EXPECT_EQ(driver.dialogs, std::vector<int>{res::IDD_MAKROATTRIBUTES});
+    EXPECT_EQ(List().table.count, 4);
+    EXPECT_EQ(List().GetItemCount(), 4);
 }
 
 TEST_F(MainFrame, ListHasSevenColumnsAndCoversTheView) {

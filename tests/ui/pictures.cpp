@@ -9,6 +9,8 @@
 #include "platform/window/programfolder.h"
 #include "res/resource.h"
 #include "samples.h"
+#include "store/codecs.h"
+#include "store/cp1252.h"
 #include "support/controller_emulator.h"
 #include "support/pty_bridge.h"
 #include "uidriver.h"
@@ -25,6 +27,31 @@ bool Save(const window::Wnd& wnd, const std::string& folder, const char* name) {
     return saved;
 }
 
+store::MakroAction Action(std::uint32_t house, std::uint32_t address, std::uint8_t command,
+                          std::uint8_t timeByte, const char* utf8Comment) {
+    store::MakroAction action;
+    action.houseCode = store::EncodeDigits(house, 8);
+    action.address = static_cast<std::uint8_t>(store::EncodeDigits(address, 4));
+    action.command = command;
+    action.timeByte = timeByte;
+    action.comment = store::Utf8ToCp1252(utf8Comment);
+    return action;
+}
+
+// The sample table, its second macro with actions of every kind of time.
+store::MakroTable PictureTable() {
+    store::MakroTable table = uitest::SampleTable();
+    store::Makro& m = table.macros[1];
+    m.actions[0] = Action(12341234, 1111, 0, 0xFF, "Licht Flur aus");
+    m.actions[1] = Action(12341234, 1112, 5, 0x23, "Küche für 3 s");
+    m.actions[2] = Action(12341234, 1113, 17, 0x00, "Wohnzimmer endlos");
+    m.actions[3] = Action(43214321, 2222, 26, 0x15, "Rampe Schlafzimmer");
+    m.actions[4] = Action(43214321, 2223, 20, 0xFF, "Dimmen");
+    m.actions[5] = Action(11112222, 4321, 22, 0xCF, "Aktor-Timer 4 h 16 min");
+    m.actionCount = 6;
+    return table;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,7 +63,7 @@ int main(int argc, char** argv) {
     const std::string out = argv[1];
     window::Application application(argc, argv);
     uitest::TempFolder folder;
-    uitest::WriteTable(uitest::SampleTable(), folder.Path());
+    uitest::WriteTable(PictureTable(), folder.Path());
     window::ScopedProgramFolder programFolder(folder.Path());
 
     ui::CKorvoZantApp app;
@@ -53,15 +80,52 @@ int main(int argc, char** argv) {
     driver.Expect(res::IDD_HAUSCODE, saveAndClose("dialog-hauscode.png"));
     app.MainFrame()->SendCommand(res::ID_HAUSCODE);
 
+    driver.Expect(res::IDD_MAKROATTRIBUTES, [&](window::Dialog& d) {
+        driver.Expect(res::IDD_NEWENTRY, saveAndClose("dialog-aktion-neu.png"));
+        uitest::Click(d, res::IDC_AKTION_NEU);
+        ok = Save(d, out, "dialog-makro-neu.png") && ok;
+        d.EndDialog(window::IDCANCEL);
+    });
+    app.MainFrame()->SendCommand(res::ID_FILE_NEW);
+
+    window::ListCtrl& macros = app.MainFrame()->View().List();
+    driver.Expect(res::IDD_MAKROATTRIBUTES, [&](window::Dialog& d) {
+        ok = Save(d, out, "dialog-makro-wochentage.png") && ok;
+        auto* actions = d.GetDlgItem<window::ListCtrl>(res::IDC_AKTIONEN);
+        const std::pair<int, const char*> shots[] = {{1, "dialog-aktion-zeit.png"},
+                                                     {3, "dialog-aktion-rampe.png"},
+                                                     {4, "dialog-aktion-ohne-zeit.png"}};
+        for (const auto& [row, name] : shots) {
+            driver.Expect(res::IDD_NEWENTRY, saveAndClose(name));
+            uitest::DoubleClickRow(*actions, row);
+        }
+        d.EndDialog(window::IDCANCEL);
+    });
+    uitest::DoubleClickRow(macros, 1);
+
+    driver.Expect(res::IDD_MAKROATTRIBUTES, saveAndClose("dialog-makro-intervall.png"));
+    uitest::DoubleClickRow(macros, 3);
+
     {
         testsupport::ControllerEmulator controller;
         controller.SetFirmwareVersion(102);
         controller.SetClock({0x05, 0x03, 0x24, 0x09, 0x07, 0x30});
+        controller.SetTelegram(0x1B1B, 0x1B, 0x11);
         testsupport::PtyBridge bridge(controller);
         driver.Expect(res::IDD_STARTINTERVALL, saveAndClose("dialog-startzeit.png"));
         app.MainFrame()->SendCommand(res::ID_UEBERTRAGEN);
         driver.Expect(res::IDD_ABOUTBOX, saveAndClose("dialog-info.png"));
         app.MainFrame()->SendCommand(res::ID_APP_ABOUT);
+
+        driver.Expect(res::IDD_MAKROATTRIBUTES, [&](window::Dialog& d) {
+            driver.onUpdateWindow = [&](const window::Wnd&) {
+                ok = Save(d, out, "dialog-makro-warten-auf-sender.png") && ok;
+            };
+            uitest::Click(d, res::IDC_ANLERNEN);
+            driver.onUpdateWindow = nullptr;
+            d.EndDialog(window::IDCANCEL);
+        });
+        app.MainFrame()->SendCommand(res::ID_FILE_NEW);
     }
     driver.Expect(res::IDD_ABOUTBOX, saveAndClose("dialog-info-ohne-geraet.png"));
     app.MainFrame()->SendCommand(res::ID_APP_ABOUT);

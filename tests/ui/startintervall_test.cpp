@@ -38,7 +38,7 @@ TEST_P(StartTime, IsComparedWithThePcsTimeOfDay) {
         Click(d, window::IDOK);
         if (!d.IsEnded()) {
             // The picker went back to now; OK in the same minute takes it.
-            auto* picker = dynamic_cast<window::DateTimeCtrl*>(d.GetDlgItem(res::IDC_STARTZEIT));
+            auto* picker = d.GetDlgItem<window::DateTimeCtrl>(res::IDC_STARTZEIT);
             ASSERT_NE(picker, nullptr);
             EXPECT_EQ(picker->GetTime(), now);
             PressEnter(d);
@@ -74,7 +74,7 @@ TEST(StartTime, StartsAtNowAndEscapeOrCloseBoxCancel) {
         ui::CStartIntervall dialog;
         dialog.m_start = -1;
         driver.Expect(res::IDD_STARTINTERVALL, [&](window::Dialog& d) {
-            auto* picker = dynamic_cast<window::DateTimeCtrl*>(d.GetDlgItem(res::IDC_STARTZEIT));
+            auto* picker = d.GetDlgItem<window::DateTimeCtrl>(res::IDC_STARTZEIT);
             ASSERT_NE(picker, nullptr);
             EXPECT_EQ(picker->GetTime(), now);
             EXPECT_FALSE(d.GetDlgItem(window::IDCANCEL)->IsWindowVisible());

@@ -59,6 +59,10 @@ void UiDriver::OnModal(window::Dialog& dialog) {
     script(dialog);
 }
 
+void UiDriver::OnUpdateWindow(const window::Wnd& wnd) {
+    if (onUpdateWindow) onUpdateWindow(wnd);
+}
+
 std::string Utf8(std::string_view ansi) { return store::Cp1252ToUtf8(ansi); }
 std::string Ansi(std::string_view utf8) { return store::Utf8ToCp1252(utf8); }
 
@@ -76,7 +80,14 @@ void Type(window::Wnd& parent, int id, std::string_view utf8) {
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(widget, Qt::Key_Delete);
-    QTest::keyClicks(widget, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    // QTest knows keys for ASCII only; other characters arrive as the text of an unnamed key.
+    for (const QChar c : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, static_cast<char>(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
 }
 
 void PressEscape(window::Wnd& dialog) {

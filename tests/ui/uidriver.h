@@ -38,9 +38,12 @@ public:
     std::vector<int> dialogs;  // template ids in order of opening
     // Also called for each box before it is answered.
     std::function<void(const Box&)> onBox;
+    // Called when a window was painted at once (the program is about to block).
+    std::function<void(const window::Wnd&)> onUpdateWindow;
 
     int OnMessageBox(const window::MessageBoxCall& call) override;
     void OnModal(window::Dialog& dialog) override;
+    void OnUpdateWindow(const window::Wnd& wnd) override;
 
 private:
     std::deque<std::pair<int, Script>> scripts_;

@@ -74,7 +74,7 @@ TEST_F(ViewCommands, AFullTableTakesNoFiftyFirstMacro) {
     EXPECT_EQ(List().table.count, 50);
     EXPECT_EQ(List().GetItemCount(), 50);
     EXPECT_EQ(DatBytes(), before);
-    EXPECT_TRUE(macroDialogCalls.empty());
+    EXPECT_TRUE(driver.dialogs.empty());
     ASSERT_EQ(driver.boxes.size(), 2u);
     for (const auto& box : driver.boxes) {
         EXPECT_EQ(box.text, "Es können höchstens 50 Makros angelegt werden.");
@@ -87,17 +87,29 @@ TEST_F(ViewCommands, AFullTableTakesNoFiftyFirstMacro) {
 TEST_F(ViewCommands, NeuOpensTheMacroDialogForTheNextFreeSlot) {
     const store::MakroTable table = NumberedTable(49);
     Start(&table);
+    const std::string before = DatBytes();
+    driver.Expect(res::IDD_MAKROATTRIBUTES, [](window::Dialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_MAKRO_NAME), "");
+        Click(d, window::IDCANCEL);
+    });
     Command(res::ID_FILE_NEW);
-    ASSERT_EQ(macroDialogCalls.size(), 1u);
-    EXPECT_EQ(macroDialogCalls[0].slot, 49);
-    EXPECT_EQ(macroDialogCalls[0].isNew, 1);
     EXPECT_EQ(List().GetItemCount(), 49);
+    EXPECT_EQ(DatBytes(), before);
+
+    driver.Expect(res::IDD_MAKROATTRIBUTES, [](window::Dialog& d) {
+        Type(d, res::IDC_MAKRO_NAME, "Fünfzig");
+        Click(d, window::IDOK);
+    });
+    Command(res::ID_FILE_NEW);
+    ASSERT_EQ(List().GetItemCount(), 50);
+    EXPECT_EQ(Utf8(List().GetItemText(49, 0)), "Fünfzig");
+    EXPECT_EQ(DatTable().count, 50);
 }
 
 TEST_F(ViewCommands, DoubleClickWithoutSelectionAsksForOne) {
     Start();
     DoubleClickRow(List(), -1);
-    EXPECT_TRUE(macroDialogCalls.empty());
+    EXPECT_TRUE(driver.dialogs.empty());
     ASSERT_EQ(driver.boxes.size(), 1u);
     EXPECT_EQ(driver.boxes[0].text, "Bitte einen Eintrag markieren.");
     EXPECT_EQ(driver.boxes[0].caption, "Tamsel Korvo Pelmarin");
@@ -107,15 +119,12 @@ TEST_F(ViewCommands, DoubleClickWithoutSelectionAsksForOne) {
 TEST_F(ViewCommands, DoubleClickOpensTheRowAndRebuildsTheRowsAfterwards) {
     const store::MakroTable table = NumberedTable(3);
     Start(&table);
-    View().SetMacroDialog([this](store::CMyListCtrl& list, int slot, int isNew) {
-        macroDialogCalls.push_back({&list, slot, isNew});
-        list.table.macros[slot].name = "Umbenannt";
-        return window::IDOK;
+    driver.Expect(res::IDD_MAKROATTRIBUTES, [](window::Dialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_MAKRO_NAME), "Makro 2");
+        Type(d, res::IDC_MAKRO_NAME, "Umbenannt");
+        Click(d, window::IDOK);
     });
     DoubleClickRow(List(), 1);
-    ASSERT_EQ(macroDialogCalls.size(), 1u);
-    EXPECT_EQ(macroDialogCalls[0].slot, 1);
-    EXPECT_EQ(macroDialogCalls[0].isNew, 0);
     EXPECT_EQ(RowNames(), (std::vector<std::string>{"Makro 1", "Umbenannt", "Makro 3"}));
     EXPECT_EQ(List().GetSelectedCount(), 0);
     EXPECT_TRUE(driver.boxes.empty());

@@ -7,14 +7,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QListView>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QRegularExpressionValidator>
 
 #include "platform/window/application.h"
 #include "platform/window/button.h"
 #include "platform/window/combobox.h"
 #include "platform/window/datetimectrl.h"
+#include "platform/window/edit.h"
+#include "platform/window/editwidgets.h"
 #include "platform/window/listctrl.h"
 #include "platform/window/listwidget.h"
 #include "platform/window/qtsupport.h"
@@ -28,17 +29,15 @@ bool Has(const ControlTemplate& c, unsigned flag) { return (c.styles & flag) != 
 
 QWidget* MakeButton(const ControlTemplate& c, QWidget* parent, Wnd& wnd) {
     QAbstractButton* button = nullptr;
-    const QString text = FromAnsi(c.text ? c.text : "");
     if (c.kind == ControlKind::CheckBox) {
-        button = new QCheckBox(text, parent);
-    } else if (c.kind == ControlKind::RadioButton) {
-        button = new QRadioButton(text, parent);
+        button = new QCheckBox(parent);
     } else {
-        auto* push = new QPushButton(text, parent);
+        auto* push = new QPushButton(parent);
         push->setAutoDefault(false);
         push->setDefault(Has(c, style::kDefault));
         button = push;
     }
+    if (Has(c, style::kMultiLine)) button->setProperty(kMultiLineProperty, true);
     QObject::connect(button, &QAbstractButton::clicked, button,
                      [&wnd] { NotifyCommand(wnd, BN_CLICKED); });
     return button;
@@ -46,19 +45,24 @@ QWidget* MakeButton(const ControlTemplate& c, QWidget* parent, Wnd& wnd) {
 
 QWidget* MakeEdit(const ControlTemplate& c, QWidget* parent, Wnd& wnd) {
     if (Has(c, style::kMultiLine)) {
-        auto* edit = new QPlainTextEdit(parent);
+        auto* edit = new MultiLineEdit(parent);
         edit->setReadOnly(Has(c, style::kReadOnly));
         edit->setFrameShape(Has(c, style::kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
         edit->setTabChangesFocus(true);
+        edit->setLineWrapMode(Has(c, style::kAutoHScroll) ? QPlainTextEdit::NoWrap
+                                                           : QPlainTextEdit::WidgetWidth);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The template's few dialog units leave no room for Qt's document margin.
+        edit->document()->setDocumentMargin(1);
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit,
+                         [&wnd] { NotifyCommand(wnd, EN_CHANGE); });
         return edit;
     }
     auto* edit = new QLineEdit(parent);
     edit->setFrame(Has(c, style::kBorder));
     edit->setReadOnly(Has(c, style::kReadOnly));
-    if (Has(c, style::kDigits)) {
-        edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    }
+    edit->setValidator(new AnsiValidator(Has(c, style::kDigits), edit));
     if (Has(c, style::kRight)) edit->setAlignment(Qt::AlignRight);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [&wnd] { NotifyCommand(wnd, EN_CHANGE); });
     return edit;
@@ -68,7 +72,11 @@ QWidget* MakeCombo(const ControlTemplate& c, QWidget* parent, Wnd& wnd) {
     auto* combo = new QComboBox(parent);
     combo->setEditable(!Has(c, style::kDropList));
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setMaxVisibleItems(20);
+    // As many rows as a list of visual-style combo boxes shows; longer lists scroll when the
+    // template asks for a scroll bar.
+    combo->setMaxVisibleItems(30);
+    combo->view()->setVerticalScrollBarPolicy(Has(c, style::kVScroll) ? Qt::ScrollBarAsNeeded
+                                                                       : Qt::ScrollBarAlwaysOff);
     QObject::connect(combo, &QComboBox::activated, combo,
                      [&wnd] { NotifyCommand(wnd, CBN_SELCHANGE); });
     return combo;
@@ -93,11 +101,23 @@ QWidget* MakePicker(QWidget* parent, Wnd& wnd) {
 QWidget* MakeStatic(const ControlTemplate& c, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setText(DisplayText(c.text ? c.text : ""));
-    label->setAlignment((Has(c, style::kRight) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    if (Has(c, style::kNoPrefix)) label->setProperty(kNoPrefixProperty, true);
+    const Qt::Alignment horizontal = Has(c, style::kCenter)  ? Qt::AlignHCenter
+                                     : Has(c, style::kRight) ? Qt::AlignRight
+                                                             : Qt::AlignLeft;
+    label->setAlignment(horizontal | Qt::AlignTop);
     label->setWordWrap(true);
     if (Has(c, style::kBorder)) label->setFrameShape(QFrame::Box);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
+}
+
+QWidget* MakeGroupBox(const ControlTemplate& c, QWidget* parent) {
+    auto* group = new QGroupBox(FromAnsi(c.text ? c.text : ""), parent);
+    // A frame around other controls: drawn beneath them and never in the way of a click.
+    group->setAttribute(Qt::WA_TransparentForMouseEvents);
+    group->lower();
+    return group;
 }
 
 QWidget* MakeIcon(QWidget* parent) {
@@ -116,13 +136,12 @@ std::unique_ptr<Wnd> BuildControl(const ControlTemplate& c, QWidget* parent, Wnd
     switch (c.kind) {
         case ControlKind::PushButton:
         case ControlKind::CheckBox:
-        case ControlKind::RadioButton:
             wnd = std::make_unique<Button>();
             widget = MakeButton(c, parent, *wnd);
             break;
         case ControlKind::GroupBox:
             wnd = std::make_unique<Wnd>();
-            widget = new QGroupBox(FromAnsi(c.text ? c.text : ""), parent);
+            widget = MakeGroupBox(c, parent);
             break;
         case ControlKind::Static:
             wnd = std::make_unique<Wnd>();
@@ -133,7 +152,7 @@ std::unique_ptr<Wnd> BuildControl(const ControlTemplate& c, QWidget* parent, Wnd
             widget = MakeIcon(parent);
             break;
         case ControlKind::Edit:
-            wnd = std::make_unique<Wnd>();
+            wnd = std::make_unique<Edit>();
             widget = MakeEdit(c, parent, *wnd);
             break;
         case ControlKind::ComboBox:
@@ -143,6 +162,9 @@ std::unique_ptr<Wnd> BuildControl(const ControlTemplate& c, QWidget* parent, Wnd
         case ControlKind::ListView: {
             auto list = std::make_unique<ListCtrl>();
             widget = MakeListWidget(*list, parent, &dialog, c.id, Has(c, style::kSingleSel));
+            if (auto* frame = qobject_cast<QFrame*>(widget)) {
+                frame->setFrameShape(Has(c, style::kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+            }
             wnd = std::move(list);
             break;
         }
@@ -151,7 +173,13 @@ std::unique_ptr<Wnd> BuildControl(const ControlTemplate& c, QWidget* parent, Wnd
             widget = MakePicker(parent, *wnd);
             break;
     }
-    if (c.kind != ControlKind::ListView) Attach(*wnd, widget, &dialog, c.id);
+    if (!wnd->IsWindow()) Attach(*wnd, widget, &dialog, c.id);
+    if (Has(c, style::kGroup)) widget->setProperty(kGroupProperty, true);
+    // Texts with line breaks, mnemonics or prefixes follow the window's own text rules.
+    if (c.kind == ControlKind::PushButton || c.kind == ControlKind::CheckBox ||
+        c.kind == ControlKind::Static) {
+        wnd->SetWindowText(c.text ? c.text : "");
+    }
 
     Rect r = MapDialogRect(Rect{c.x, c.y, c.cx, c.cy}, base);
     if (c.kind == ControlKind::ComboBox) {

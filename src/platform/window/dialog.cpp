@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <algorithm>
+#include <vector>
 
 #include "platform/window/application.h"
 #include "platform/window/controlbuilder.h"
@@ -15,6 +17,12 @@
 namespace korvo::window {
 
 namespace {
+
+Dialog* g_running = nullptr;
+
+bool TakesFocus(QWidget* w) {
+    return w && w->focusPolicy() != Qt::NoFocus && !w->isHidden() && w->isEnabled();
+}
 
 // Routes the keys and the close box as a Windows dialog does: Enter presses the focused push
 // button or else the default one, Escape is IDCANCEL, the close box is OnClose.
@@ -39,6 +47,7 @@ protected:
             PressDefault();
             return;
         }
+        if (MoveInGroup(event->key())) return;
         QDialog::keyPressEvent(event);
     }
 
@@ -48,6 +57,38 @@ protected:
     }
 
 private:
+    // The arrow keys that a control leaves unused move the focus within its group: from a
+    // control that starts a group up to the one before the next group begins, round about.
+    bool MoveInGroup(int key) {
+        int step = 0;
+        if (key == Qt::Key_Right || key == Qt::Key_Down) step = 1;
+        if (key == Qt::Key_Left || key == Qt::Key_Up) step = -1;
+        QWidget* focused = focusWidget();
+        if (step == 0 || !focused) return false;
+        std::vector<QWidget*> controls;
+        for (Wnd* child : owner_.impl().children) {
+            if (QWidget* w = NativeWidget(*child)) controls.push_back(w);
+        }
+        const auto at = std::find(controls.begin(), controls.end(), focused);
+        if (at == controls.end()) return false;
+        const auto starts = [](QWidget* w) { return w->property(kGroupProperty).toBool(); };
+        std::size_t first = static_cast<std::size_t>(at - controls.begin());
+        while (first > 0 && !starts(controls[first])) --first;
+        std::size_t end = static_cast<std::size_t>(at - controls.begin()) + 1;
+        while (end < controls.size() && !starts(controls[end])) ++end;
+        const std::size_t size = end - first;
+        std::size_t index = static_cast<std::size_t>(at - controls.begin()) - first;
+        for (std::size_t tried = 1; tried < size; ++tried) {
+            index = (index + size + static_cast<std::size_t>(step)) % size;
+            QWidget* next = controls[first + index];
+            if (TakesFocus(next)) {
+                next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+        return true;
+    }
+
     void PressDefault() {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
         QPushButton* target = focused;
@@ -73,8 +114,11 @@ Dialog::Dialog(const DialogTemplate& dialogTemplate, Wnd* parent)
 
 Dialog::~Dialog() { DestroyWindow(); }
 
+Dialog* Dialog::Running() { return g_running; }
+
 void Dialog::CreateFromTemplate() {
-    Wnd* owner = owner_ ? owner_ : Application::MainWnd();
+    Wnd* owner = owner_ ? owner_ : g_running ? static_cast<Wnd*>(g_running) : Application::MainWnd();
+    runningOwner_ = owner;
     QWidget* ownerWidget = owner ? NativeWidget(*owner) : nullptr;
     auto* widget = new DialogWidget(ownerWidget ? ownerWidget->window() : nullptr, *this);
     widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -96,6 +140,8 @@ int Dialog::DoModal() {
     ended_ = false;
     result_ = -1;
     CreateFromTemplate();
+    outer_ = g_running;
+    g_running = this;
     QWidget* widget = NativeWidget(*this);
     if (OnInitDialog() && !ended_) {
         for (Wnd* child : impl().children) {
@@ -115,6 +161,9 @@ int Dialog::DoModal() {
         }
     }
     const int result = ended_ ? result_ : -1;
+    g_running = outer_;
+    outer_ = nullptr;
+    runningOwner_ = nullptr;
     DestroyWindow();
     return result;
 }

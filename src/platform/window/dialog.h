@@ -6,7 +6,8 @@
 
 namespace korvo::window {
 
-// A modal dialog built from a template. Without a parent the main window owns it.
+// A modal dialog built from a template. Without a parent it is owned by the modal dialog that
+// runs when it opens, or else by the main window.
 // The user's OK (button 1, Enter) reaches OnOK; Escape and button 2 reach OnCancel; the close
 // box reaches OnClose, which cancels unless overridden.
 class Dialog : public Wnd {
@@ -20,6 +21,10 @@ public:
     bool IsEnded() const { return ended_; }
 
     const DialogTemplate& Template() const { return template_; }
+    // The window that owns the running dialog.
+    Wnd* GetOwner() const { return runningOwner_; }
+    // The innermost modal dialog that runs, or nullptr.
+    static Dialog* Running();
     BaseUnits GetBaseUnits() const { return base_; }
 
     bool OnCommand(int id, int code) override;
@@ -39,6 +44,8 @@ private:
 
     const DialogTemplate& template_;
     Wnd* owner_;
+    Wnd* runningOwner_ = nullptr;
+    Dialog* outer_ = nullptr;  // the dialog that ran when this one opened
     BaseUnits base_{};
     bool ended_ = false;
     int result_ = -1;

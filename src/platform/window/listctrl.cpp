@@ -57,6 +57,11 @@ QWidget* MakeListWidget(ListCtrl& list, QWidget* parentWidget, Wnd* parent, int 
     tree->header()->setSectionResizeMode(QHeaderView::Interactive);
     tree->header()->setMinimumSectionSize(0);
     tree->viewport()->installEventFilter(new DoubleClickFilter(tree, list));
+    // Column widths are pixels chosen for a narrower font than ours: the condensed face
+    // (fonts-dejavu-extra) keeps the cells whole.
+    QFont font = tree->font();
+    font.setStretch(QFont::Condensed);
+    tree->setFont(font);
     Attach(list, tree, parent, id);
     return tree;
 }

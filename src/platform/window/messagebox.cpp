@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/window/application.h"
+#include "platform/window/dialog.h"
 #include "platform/window/framewnd.h"
 #include "platform/window/modalhook.h"
 #include "platform/window/qtsupport.h"
@@ -62,13 +63,17 @@ void SetAppTitle(std::string_view title) { Title() = std::string(title); }
 const std::string& AppTitle() { return Title(); }
 
 int MessageBox(const Wnd* owner, std::string_view text, const char* caption, unsigned type) {
+    // Without an owner the box belongs to the modal dialog that runs, as the active window.
+    if (!owner) owner = Dialog::Running();
+    if (!owner) owner = Application::MainWnd();
     MessageBoxCall call{std::string(text), caption ? std::string(caption) : AppTitle(), type,
                         owner};
     if (ModalHook* hook = InstalledModalHook()) return hook->OnMessageBox(call);
 
-    QWidget* parent = owner ? NativeWidget(*owner) : nullptr;
-    if (!parent && Application::MainWnd()) parent = NativeWidget(*Application::MainWnd());
-    QMessageBox box(parent);
+    // It stands on top of the running dialog, also when a window below it is its owner.
+    const Wnd* above = Dialog::Running() ? static_cast<const Wnd*>(Dialog::Running()) : owner;
+    QWidget* parent = above ? NativeWidget(*above) : nullptr;
+    QMessageBox box(parent ? parent->window() : nullptr);
     box.setWindowTitle(FromAnsi(call.caption));
     box.setText(DisplayText(call.text));
     box.setTextFormat(Qt::PlainText);
@@ -90,7 +95,7 @@ int MessageBox(const Wnd* owner, std::string_view text, const char* caption, uns
 
 int AfxMessageBox(std::string_view text, unsigned type) {
     if ((type & MB_ICONMASK) == 0 && (type & MB_TYPEMASK) == MB_OK) type |= MB_ICONEXCLAMATION;
-    return MessageBox(Application::MainWnd(), text, nullptr, type);
+    return MessageBox(nullptr, text, nullptr, type);
 }
 
 }  // namespace korvo::window

@@ -13,12 +13,13 @@ class Wnd;
 void SetAppTitle(std::string_view title);
 const std::string& AppTitle();
 
-// A modal box with the icon and buttons of `type`, owned by `owner` (or the main window).
+// A modal box with the icon and buttons of `type`, owned by `owner`; without one, by the
+// modal dialog that runs or else the main window.
 // Returns the button pressed (IDOK, IDCANCEL, IDYES, ...).
 int MessageBox(const Wnd* owner, std::string_view text, const char* caption, unsigned type);
 
-// The framework's kind of box: owned by the main window, captioned with the application title,
-// and a plain OK box without an icon gets the exclamation icon.
+// A box without an owner of its own, captioned with the application title; a plain OK box
+// without an icon gets the exclamation icon.
 int AfxMessageBox(std::string_view text, unsigned type = MB_OK);
 
 }  // namespace korvo::window

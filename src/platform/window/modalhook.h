@@ -23,6 +23,8 @@ public:
     // The dialog is created, initialised and shown; the hook acts on it and should end it.
     // A dialog left running gives DoModal the result -1.
     virtual void OnModal(Dialog& dialog) = 0;
+    // The window was just painted on the screen by UpdateWindow.
+    virtual void OnUpdateWindow(const Wnd& wnd) { (void)wnd; }
 };
 
 ModalHook* InstalledModalHook();

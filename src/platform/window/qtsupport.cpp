@@ -45,6 +45,17 @@ QString DisplayText(std::string_view text) {
     return out;
 }
 
+std::string StripPrefix(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // "&&" is one '&', "&x" is x; a last '&' marks nothing.
+        if (text[i] == '&' && ++i == text.size()) break;
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
 QFont DialogFont(const char* fontName, int pointSize) {
     QFont font(QString::fromStdString(MappedFontFamily(fontName)));
     font.setPointSize(pointSize);

@@ -19,6 +19,8 @@ QString FromAnsi(std::string_view text);
 std::string ToAnsi(const QString& text);
 // Line breaks of a static text as Windows draws them: CR LF, LF CR, CR and LF each break once.
 QString DisplayText(std::string_view text);
+// A static text without its mnemonic marks: "&&" shows one '&', a single '&' nothing.
+std::string StripPrefix(std::string_view text);
 
 QFont DialogFont(const char* fontName, int pointSize);
 

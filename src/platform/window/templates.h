@@ -12,7 +12,6 @@ inline constexpr int kNoId = -1;
 enum class ControlKind {
     PushButton,
     CheckBox,     // automatic check box
-    RadioButton,  // automatic radio button
     GroupBox,
     Static,       // text
     Icon,         // static picture of the application icon
@@ -28,19 +27,18 @@ inline constexpr unsigned kVisible = 1u << 0;
 inline constexpr unsigned kDisabled = 1u << 1;
 inline constexpr unsigned kDefault = 1u << 2;      // default push button
 inline constexpr unsigned kTabStop = 1u << 3;
-inline constexpr unsigned kGroup = 1u << 4;
+inline constexpr unsigned kGroup = 1u << 4;        // starts a group for the arrow keys
 inline constexpr unsigned kBorder = 1u << 5;
 inline constexpr unsigned kReadOnly = 1u << 6;
 inline constexpr unsigned kDigits = 1u << 7;       // only digits can be typed
-inline constexpr unsigned kMultiLine = 1u << 8;
-inline constexpr unsigned kAutoHScroll = 1u << 9;
-inline constexpr unsigned kVScroll = 1u << 10;
+inline constexpr unsigned kMultiLine = 1u << 8;    // edit: several lines; button: CR LF breaks
+inline constexpr unsigned kAutoHScroll = 1u << 9;  // multi-line edit: no wrapping, scrolls sideways
+inline constexpr unsigned kVScroll = 1u << 10;     // combo box: its list scrolls
 inline constexpr unsigned kDropList = 1u << 11;    // combo box without edit field
 inline constexpr unsigned kSingleSel = 1u << 12;   // list view: one selected row at most
 inline constexpr unsigned kNoPrefix = 1u << 13;    // static: '&' is shown, not a mnemonic
-inline constexpr unsigned kWantReturn = 1u << 14;
-inline constexpr unsigned kShowSelAlways = 1u << 15;
 inline constexpr unsigned kRight = 1u << 16;       // right-aligned
+inline constexpr unsigned kCenter = 1u << 17;      // static: centred
 }  // namespace style
 
 struct ControlTemplate {

@@ -10,6 +10,7 @@
 
 #include "platform/window/dlgitemint.h"
 #include "platform/window/messagebox.h"
+#include "platform/window/modalhook.h"
 #include "platform/window/qtsupport.h"
 #include "platform/window/wndimpl.h"
 
@@ -64,17 +65,30 @@ void Wnd::SetWindowText(std::string_view text) {
     if (!w) return;
     const QSignalBlocker block(w);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // Program code may set what the user could not type.
+        QPointer<const QValidator> validator = edit->validator();
+        edit->setValidator(nullptr);
         edit->setText(FromAnsi(text));
+        edit->setValidator(validator);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
         plain->setPlainText(DisplayText(text));
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
-        label->setText(DisplayText(text));
+        const bool noPrefix = label->property(kNoPrefixProperty).toBool();
+        label->setText(noPrefix ? DisplayText(text) : DisplayText(StripPrefix(text)));
+        label->setProperty(kTextProperty, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-        button->setText(FromAnsi(text));
+        const bool multiLine = button->property(kMultiLineProperty).toBool();
+        button->setText(multiLine ? DisplayText(text) : FromAnsi(text));
+        button->setProperty(kTextProperty, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
         group->setTitle(FromAnsi(text));
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        if (combo->isEditable()) combo->setEditText(FromAnsi(text));
+        if (combo->isEditable()) {
+            combo->setEditText(FromAnsi(text));
+        } else {
+            // A list without edit field shows an entry or nothing.
+            combo->setCurrentIndex(combo->findText(FromAnsi(text), Qt::MatchExactly));
+        }
     } else {
         w->setWindowTitle(FromAnsi(text));
     }
@@ -84,9 +98,18 @@ std::string Wnd::GetWindowText() const {
     QWidget* w = impl_->widget;
     if (!w) return {};
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return ToAnsi(edit->text());
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return ToAnsi(plain->toPlainText());
-    if (auto* label = qobject_cast<QLabel*>(w)) return ToAnsi(label->text());
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) return ToAnsi(button->text());
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        return ToAnsi(plain->toPlainText().replace(QChar('\n'), QStringLiteral("\r\n")));
+    }
+    if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
+        const QVariant set = w->property(kTextProperty);
+        if (set.isValid()) {
+            const QByteArray bytes = set.toByteArray();
+            return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        }
+        if (auto* label = qobject_cast<QLabel*>(w)) return ToAnsi(label->text());
+        return ToAnsi(static_cast<QAbstractButton*>(w)->text());
+    }
     if (auto* group = qobject_cast<QGroupBox*>(w)) return ToAnsi(group->title());
     if (auto* combo = qobject_cast<QComboBox*>(w)) return ToAnsi(combo->currentText());
     return ToAnsi(w->windowTitle());
@@ -135,6 +158,14 @@ bool Wnd::HasFocus() const {
     if (!w) return false;
     QWidget* focus = w->window()->focusWidget();
     return focus && (focus == w || focus->focusProxy() == w || w->isAncestorOf(focus));
+}
+
+void Wnd::UpdateWindow() {
+    QWidget* w = impl_->widget;
+    if (!w) return;
+    // Paints at once and puts it on the screen, also when the thread blocks right after.
+    w->repaint();
+    if (ModalHook* hook = InstalledModalHook()) hook->OnUpdateWindow(*this);
 }
 
 void Wnd::MoveWindow(const Rect& rect) {

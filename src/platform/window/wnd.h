@@ -24,6 +24,11 @@ public:
     int GetDlgCtrlID() const;
     Wnd* GetParent() const;
     Wnd* GetDlgItem(int id) const;
+    // The child `id` as the control class it was built as, or nullptr.
+    template <class Control>
+    Control* GetDlgItem(int id) const {
+        return dynamic_cast<Control*>(GetDlgItem(id));
+    }
 
     void SetWindowText(std::string_view text);
     std::string GetWindowText() const;
@@ -41,6 +46,8 @@ public:
     void SetFocus();
     // Whether the window holds the focus within its top-level window.
     bool HasFocus() const;
+    // Paints what changed at once, before the thread goes on (and perhaps blocks).
+    void UpdateWindow();
     void MoveWindow(const Rect& rect);
     Rect GetWindowRect() const;  // relative to the parent
     Size GetClientSize() const;

@@ -1,0 +1,348 @@
+#include "ui/makroattributes.h"
+
+#include <array>
+#include <ctime>
+#include <string>
+
+#include "link/commands.h"
+#include "link/comcp2102.h"
+#include "link/comprotocol.h"
+#include "platform/window/button.h"
+#include "platform/window/combobox.h"
+#include "platform/window/datetimectrl.h"
+#include "platform/window/edit.h"
+#include "res/dialogs.h"
+#include "res/resource.h"
+#include "store/clock.h"
+#include "store/codecs.h"
+#include "store/commandtable.h"
+#include "store/makrotable.h"
+#include "store/rowtexts.h"
+#include "ui/messages.h"
+#include "ui/newentry.h"
+
+namespace korvo::ui {
+
+namespace {
+
+using window::BST_CHECKED;
+using window::BST_UNCHECKED;
+
+// The weekday boxes in the order of their bits in the flags: bit 0 Sunday ... bit 6 Saturday.
+constexpr std::array<int, 7> kWeekdayBoxes{res::IDC_SONNTAG,     res::IDC_MONTAG,
+                                           res::IDC_DIENSTAG,    res::IDC_MITTWOCH,
+                                           res::IDC_DONNERSTAG,  res::IDC_FREITAG,
+                                           res::IDC_SAMSTAG};
+constexpr std::uint8_t kIntervalFlag = 0x80;
+constexpr int kInputEntries = 7;
+
+bool IsWeekdayBox(int id) {
+    for (const int box : kWeekdayBoxes) {
+        if (box == id) return true;
+    }
+    return false;
+}
+
+std::tm LocalTime(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    return local;
+}
+
+}  // namespace
+
+CMakroAttributes::CMakroAttributes(store::CMyListCtrl* store, std::int32_t slot, std::int32_t isNew)
+    : window::Dialog(res::DialogTemplate(res::IDD_MAKROATTRIBUTES)),
+      m_store(store),
+      m_slot(slot),
+      m_isNew(isNew) {}
+
+store::Makro& CMakroAttributes::Record() const { return m_store->table.macros[m_slot]; }
+
+bool CMakroAttributes::OnCommand(int id, int code) {
+    if (code == window::CBN_SELCHANGE) {
+        if (id != res::IDC_SENDER_BEFEHL) return false;
+        OnCommandChanged();
+        return true;
+    }
+    if (code != window::BN_CLICKED) return false;
+    if (IsWeekdayBox(id)) {
+        OnWeekday();
+        return true;
+    }
+    switch (id) {
+        case res::IDC_INTERVALL: OnInterval(); return true;
+        case res::IDC_AKTION_NEU: OnAddAction(); return true;
+        case res::IDC_AKTION_LOESCHEN: OnDeleteAction(); return true;
+        case res::IDC_AKTION_HOCH: OnMoveUp(); return true;
+        case res::IDC_AKTION_RUNTER: OnMoveDown(); return true;
+        case res::IDC_ANLERNEN: OnLearnSender(); return true;
+        default: return window::Dialog::OnCommand(id, code);
+    }
+}
+
+bool CMakroAttributes::OnNotify(int id, int code, int item) {
+    if (id == res::IDC_ZEITPUNKT && code == window::DTN_DATETIMECHANGE) {
+        OnTimeChanged();
+        return true;
+    }
+    if (id == res::IDC_AKTIONEN && code == window::NM_DBLCLK) {
+        OnActionDblClk(item);
+        return true;
+    }
+    return false;
+}
+
+bool CMakroAttributes::OnInitDialog() {
+    m_actionList = GetDlgItem<window::ListCtrl>(res::IDC_AKTIONEN);
+    auto* command = GetDlgItem<window::ComboBox>(res::IDC_SENDER_BEFEHL);
+    auto* input = GetDlgItem<window::ComboBox>(res::IDC_EINGANG);
+    auto* name = GetDlgItem<window::Edit>(res::IDC_MAKRO_NAME);
+    if (!m_store || m_slot < 0 || m_slot >= store::kMaxMacros || !m_actionList || !command ||
+        !input || !name) {
+        EndDialog(window::IDCANCEL);
+        return false;
+    }
+    const store::CommandTable commands;
+    for (int c = 0; c < static_cast<int>(store::kActionColumns.size()); ++c) {
+        m_actionList->InsertColumn(c, store::kActionColumns[c].header, window::LVCFMT_LEFT,
+                                   store::kActionColumns[c].width);
+    }
+    GetDlgItem<window::Button>(res::IDC_INTERVALL)->SetCheck(BST_UNCHECKED);
+    for (const int box : kWeekdayBoxes) GetDlgItem<window::Button>(box)->SetCheck(BST_UNCHECKED);
+    for (const char* text : commands.cmdText) command->AddString(text);
+    command->SetCurSel(store::kNoTriggerCommand);
+    GetDlgItem(res::IDC_SENDER_HAUSCODE)->EnableWindow(false);
+    GetDlgItem(res::IDC_SENDER_ADRESSE)->EnableWindow(false);
+    input->AddString("Eingang wählen"_ansi);
+    for (int i = 1; i < kInputEntries; ++i) input->AddString("Eingang " + std::to_string(i));
+    input->SetCurSel(0);
+    // "Makro.dat" keeps at most 255 bytes of a name.
+    name->SetLimitText(static_cast<int>(store::FixedText::kCapacity));
+
+    store::Makro& r = Record();
+    if (m_isNew == 1) {
+        r.actionCount = 0;
+        return true;
+    }
+    SetDlgItemText(res::IDC_MAKRO_NAME, r.name);
+    const bool unused = r.command >= commands.cmdCode.size() || commands.cmdCode[r.command] == 0xFF;
+    if (unused) {
+        SetDlgItemText(res::IDC_SENDER_HAUSCODE, "");
+        SetDlgItemText(res::IDC_SENDER_ADRESSE, "");
+    } else {
+        GetDlgItem(res::IDC_SENDER_HAUSCODE)->EnableWindow(true);
+        GetDlgItem(res::IDC_SENDER_ADRESSE)->EnableWindow(true);
+        SetDlgItemText(res::IDC_SENDER_HAUSCODE, store::FormatDigits(r.houseCode, 8));
+        SetDlgItemInt(res::IDC_SENDER_ADRESSE,
+                      static_cast<std::uint32_t>(store::DecodeDigits(r.address, 4)), false);
+    }
+    command->SetCurSel(r.command);
+    if (r.flags & 0x7F) {
+        for (std::size_t bit = 0; bit < kWeekdayBoxes.size(); ++bit) {
+            if (r.flags & (1u << bit)) GetDlgItem<window::Button>(kWeekdayBoxes[bit])->SetCheck(BST_CHECKED);
+        }
+        SetPickerTime(r.time >> 8, r.time & 0xFF);
+    }
+    if (r.flags & kIntervalFlag) {
+        GetDlgItem<window::Button>(res::IDC_INTERVALL)->SetCheck(BST_CHECKED);
+        for (const int box : kWeekdayBoxes) GetDlgItem<window::Button>(box)->SetCheck(BST_UNCHECKED);
+        SetPickerTime(r.time >> 8, r.time & 0xFF);
+    }
+    input->SetCurSel(r.input);
+    for (int i = 0; i < r.actionCount && i < store::kMaxActions; ++i) AddActionRow(r.actions[i]);
+    return true;
+}
+
+// Sets and enables the picker. A time the picker cannot show (only a damaged file holds one)
+// shows as 00:00; the record keeps it unless the dialog is confirmed.
+void CMakroAttributes::SetPickerTime(int hour, int minute) {
+    if (hour > 23 || minute > 59) hour = minute = 0;
+    std::tm day{};
+    day.tm_year = 2008 - 1900;
+    day.tm_mon = 0;
+    day.tm_mday = 1;
+    day.tm_hour = hour;
+    day.tm_min = minute;
+    day.tm_isdst = -1;
+    auto* picker = GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT);
+    picker->SetTime(std::mktime(&day));
+    picker->EnableWindow(true);
+}
+
+void CMakroAttributes::OnWeekday() { UpdateScheduleControls(true); }
+void CMakroAttributes::OnInterval() { UpdateScheduleControls(false); }
+
+void CMakroAttributes::UpdateScheduleControls(bool weekday) {
+    auto* interval = GetDlgItem<window::Button>(res::IDC_INTERVALL);
+    auto* picker = GetDlgItem(res::IDC_ZEITPUNKT);
+    if (weekday) {
+        const std::tm now = LocalTime(store::CurrentTime());
+        SetPickerTime(now.tm_hour, now.tm_min);
+        for (const int box : kWeekdayBoxes) {
+            if (GetDlgItem<window::Button>(box)->GetCheck() == BST_CHECKED) {
+                interval->SetCheck(BST_UNCHECKED);
+                return;
+            }
+        }
+        picker->EnableWindow(false);
+        return;
+    }
+    for (const int box : kWeekdayBoxes) GetDlgItem<window::Button>(box)->SetCheck(BST_UNCHECKED);
+    if (interval->GetCheck() == BST_CHECKED) {
+        SetPickerTime(0, 15);
+    } else {
+        picker->EnableWindow(false);
+    }
+}
+
+void CMakroAttributes::OnTimeChanged() {
+    if (GetDlgItem<window::Button>(res::IDC_INTERVALL)->GetCheck() != BST_CHECKED) return;
+    const std::tm picked = LocalTime(GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT)->GetTime());
+    if (picked.tm_hour == 0 && picked.tm_min < 15) SetPickerTime(0, 15);
+}
+
+void CMakroAttributes::OnCommandChanged() {
+    const bool used = GetDlgItem<window::ComboBox>(res::IDC_SENDER_BEFEHL)->GetCurSel() !=
+                      store::kNoTriggerCommand;
+    GetDlgItem(res::IDC_SENDER_HAUSCODE)->EnableWindow(used);
+    GetDlgItem(res::IDC_SENDER_ADRESSE)->EnableWindow(used);
+    if (!used) {
+        SetDlgItemText(res::IDC_SENDER_HAUSCODE, "");
+        SetDlgItemText(res::IDC_SENDER_ADRESSE, "");
+    }
+}
+
+void CMakroAttributes::CollectSchedule(std::uint16_t& time, std::uint8_t& flags) const {
+    flags = 0;
+    for (std::size_t bit = 0; bit < kWeekdayBoxes.size(); ++bit) {
+        if (GetDlgItem<window::Button>(kWeekdayBoxes[bit])->GetCheck() == BST_CHECKED) {
+            flags |= static_cast<std::uint8_t>(1u << bit);
+        }
+    }
+    if (GetDlgItem<window::Button>(res::IDC_INTERVALL)->GetCheck() == BST_CHECKED) {
+        flags |= kIntervalFlag;
+    }
+    if (flags == 0) {
+        time = store::kUnscheduled;
+        return;
+    }
+    const std::tm picked = LocalTime(GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT)->GetTime());
+    time = static_cast<std::uint16_t>(picked.tm_hour << 8 | picked.tm_min);
+}
+
+void CMakroAttributes::OnOK() {
+    const std::string name = GetDlgItemText(res::IDC_MAKRO_NAME);
+    const std::uint16_t houseCode =
+        store::EncodeDigits(GetDlgItemInt(res::IDC_SENDER_HAUSCODE, nullptr, false), 8);
+    const auto address = static_cast<std::uint8_t>(
+        store::EncodeDigits(GetDlgItemInt(res::IDC_SENDER_ADRESSE, nullptr, false), 4) & 0xFF);
+    // A box without a selection (a learned code without a command) keeps the record in range.
+    const int commandSel = GetDlgItem<window::ComboBox>(res::IDC_SENDER_BEFEHL)->GetCurSel();
+    const auto command = static_cast<std::uint8_t>(
+        commandSel >= 0 && commandSel <= store::kNoTriggerCommand ? commandSel
+                                                                   : store::kNoTriggerCommand);
+    const int inputSel = GetDlgItem<window::ComboBox>(res::IDC_EINGANG)->GetCurSel();
+    const auto input = static_cast<std::uint8_t>(inputSel > 0 && inputSel < kInputEntries ? inputSel : 0);
+    std::uint16_t time = store::kUnscheduled;
+    std::uint8_t flags = 0;
+    CollectSchedule(time, flags);
+
+    store::Makro& r = Record();
+    r.name = name;
+    r.houseCode = houseCode;
+    r.address = address;
+    r.command = command;
+    r.input = input;
+    r.flags = flags;
+    r.time = time;
+    if (m_isNew == 1) ++m_store->table.count;
+    store::InsertMacroRow(*m_store, m_slot, r.name, r.houseCode, r.address, r.command, r.input,
+                          r.flags, r.time);
+    m_store->Save();
+    window::Dialog::OnOK();
+}
+
+void CMakroAttributes::AddActionRow(const store::MakroAction& action) {
+    const auto cells = store::ActionRowTexts(action);
+    const int row = m_actionList->InsertItem(m_actionList->GetItemCount(), cells[0]);
+    for (int c = 1; c < static_cast<int>(cells.size()); ++c) m_actionList->SetItemText(row, c, cells[c]);
+}
+
+void CMakroAttributes::OnAddAction() {
+    const int n = m_actionList->GetItemCount();
+    if (n >= store::kMaxActions) {
+        MessageBox(kActionsFullText, nullptr, window::MB_ICONEXCLAMATION | window::MB_OK);
+        return;
+    }
+    CNewEntry entry(m_slot, m_store, m_actionList, 1, static_cast<std::uint8_t>(n));
+    entry.DoModal();
+}
+
+void CMakroAttributes::OnActionDblClk(int item) {
+    if (item < 0 || item >= store::kMaxActions) return;
+    CNewEntry entry(m_slot, m_store, m_actionList, 0, static_cast<std::uint8_t>(item));
+    entry.DoModal();
+}
+
+void CMakroAttributes::OnDeleteAction() {
+    const int sel = m_actionList->GetNextItem(-1, window::LVNI_SELECTED);
+    if (sel < 0) return;
+    store::DeleteAction(m_store->table, m_slot, sel);
+    RefillActions();
+}
+
+void CMakroAttributes::OnMoveUp() { MoveSelected(1); }
+void CMakroAttributes::OnMoveDown() { MoveSelected(0); }
+
+void CMakroAttributes::MoveSelected(int up) {
+    const int sel = m_actionList->GetNextItem(-1, window::LVNI_SELECTED);
+    if (sel < 0) return;
+    // The first action cannot go up nor the last down: then nothing changes, not even the
+    // selection.
+    if (store::MoveAction(m_store->table, m_slot, sel, up)) RefillActions();
+}
+
+int CMakroAttributes::RefillActions() {
+    m_actionList->DeleteAllItems();
+    const store::Makro& r = Record();
+    for (int i = 0; i < r.actionCount && i < store::kMaxActions; ++i) AddActionRow(r.actions[i]);
+    return 0;
+}
+
+void CMakroAttributes::OnLearnSender() {
+    const store::CommandTable commands;
+    link::ComCP2102 port;
+    link::ComProtocol codec;
+    if (!port.OpenDevice()) {
+        MessageBox(kAccessErrorText, kAccessErrorCaption, window::MB_ICONHAND | window::MB_OK);
+        return;
+    }
+    codec.port = &port;
+    link::Telegram telegram;
+    const bool learned = link::LearnSender(
+        codec,
+        [this] {
+            SetDlgItemText(res::IDC_ANLERNEN, kLearnWaitingText);
+            // The wait blocks the window: the button must show it before.
+            GetDlgItem(res::IDC_ANLERNEN)->UpdateWindow();
+        },
+        telegram);
+    if (learned) {
+        SetDlgItemText(res::IDC_SENDER_HAUSCODE, store::FormatDigits(telegram.houseCode, 8));
+        SetDlgItemInt(res::IDC_SENDER_ADRESSE,
+                      static_cast<std::uint32_t>(store::DecodeDigits(telegram.address, 4)), false);
+        GetDlgItem(res::IDC_SENDER_HAUSCODE)->EnableWindow(true);
+        GetDlgItem(res::IDC_SENDER_ADRESSE)->EnableWindow(true);
+        // The reverse map knows the codes 0x00 to 0x1F; any other leaves no entry selected.
+        const unsigned code = telegram.commandByte & ~0x20u;
+        const std::uint8_t index = code < commands.codeToIndex.size() ? commands.codeToIndex[code] : 0xFF;
+        GetDlgItem<window::ComboBox>(res::IDC_SENDER_BEFEHL)->SetCurSel(index == 0xFF ? -1 : index);
+    } else {
+        MessageBox(kLearnErrorText, nullptr, window::MB_OK);
+    }
+    SetDlgItemText(res::IDC_ANLERNEN, kLearnText);
+    port.Close();
+}
+
+}  // namespace korvo::ui
