@@ -1,5 +1,6 @@
 #include "platform/window/dialog.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
@@ -47,8 +48,17 @@ protected:
             PressDefault();
             return;
         }
-        if (MoveInGroup(event->key())) return;
         QDialog::keyPressEvent(event);
+    }
+
+    // Buttons would take the arrow keys for Qt's own focus chain; the dialog moves within the
+    // group instead.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractButton*>(watched)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!(key->modifiers() & ~Qt::KeypadModifier) && MoveInGroup(key->key())) return true;
+        }
+        return QDialog::eventFilter(watched, event);
     }
 
     void closeEvent(QCloseEvent* event) override {
@@ -132,6 +142,9 @@ void Dialog::CreateFromTemplate() {
     Attach(*this, widget, nullptr, template_.id);
     for (const ControlTemplate& control : template_.controls) {
         impl().owned.push_back(BuildControl(control, widget, *this, base_));
+        if (QWidget* built = NativeWidget(*impl().owned.back()); qobject_cast<QAbstractButton*>(built)) {
+            built->installEventFilter(widget);
+        }
     }
 }
 
