@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <map>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -320,20 +321,31 @@ void RemoveStaleTemps(const std::string& folder, const std::string& name) {
     });
 }
 
-// An existing file holds more than the table that replaces it when it is damaged or cannot be
-// read; it may be replaced only once it is kept.
-bool ReplaceableOrKept(const std::string& target, const struct stat& existing) {
-    if (existing.st_size == 0) return true;
-    UniqueFd fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st = existing;
-    if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0) {
-        FileHead head;
-        const auto scratch = std::make_unique<MakroTable>();
-        if (ReadHead(fd.get(), st, head) &&
-            LoadTableFromBytes(*scratch, head.bytes.get(), head.size) != LoadResult::Damaged)
-            return true;
+// Originals that a load found damaged or unreadable and could not keep: a save must keep such
+// a file before it replaces it. The load happens at start-up, the saves later.
+struct FileId {
+    dev_t dev;
+    ino_t ino;
+};
+std::map<std::string, FileId>& UnkeptOriginals() {
+    static std::map<std::string, FileId> files;
+    return files;
+}
+
+void RememberUnkept(const std::string& target, const struct stat& st) {
+    if (!target.empty()) UnkeptOriginals()[target] = {st.st_dev, st.st_ino};
+}
+
+// false while the original that the load left unkept is still in place and cannot be kept.
+bool KeepOwedOriginal(const std::string& target, const struct stat& existing) {
+    const auto owed = UnkeptOriginals().find(target);
+    if (owed == UnkeptOriginals().end()) return true;
+    if (owed->second.dev == existing.st_dev && owed->second.ino == existing.st_ino) {
+        UniqueFd fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (KeepOriginal(fd.get(), existing, target).empty()) return false;
     }
-    return !KeepOriginal(fd.get(), st, target).empty();
+    UnkeptOriginals().erase(owed);
+    return true;
 }
 
 LoadResult Parse(MakroTable& table, Reader& in) {
@@ -376,18 +388,28 @@ LoadResult LoadTableFromBytes(MakroTable& table, const unsigned char* data, std:
 
 LoadResult LoadTable(MakroTable& table, const std::string& path, std::string* keptAs) {
     if (keptAs) keptAs->clear();
+    const std::string target = FinalTarget(path);
+    UnkeptOriginals().erase(target);
+    struct stat st;
     // Without blocking, so that a FIFO in its place cannot hold the program before its window.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) return LoadResult::Missing;
-    struct stat st;
+    if (fd.get() < 0) {
+        // A file that is there but cannot be read loads as missing; its owner can still link it.
+        if (errno != ENOENT && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            RememberUnkept(target, st);
+        return LoadResult::Missing;
+    }
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return LoadResult::Missing;
     FileHead head;
-    if (!ReadHead(fd.get(), st, head)) return LoadResult::Missing;
+    if (!ReadHead(fd.get(), st, head)) {
+        RememberUnkept(target, st);
+        return LoadResult::Missing;
+    }
     const LoadResult result = LoadTableFromBytes(table, head.bytes.get(), head.size);
     if (result == LoadResult::Damaged) {
         // The next save rewrites the file from the table, which lacks what came after the damage.
-        const std::string target = FinalTarget(path);
         std::string kept = target.empty() ? std::string() : KeepOriginal(fd.get(), st, target);
+        if (kept.empty()) RememberUnkept(target, st);
         if (keptAs) *keptAs = std::move(kept);
     }
     return result;
@@ -443,7 +465,7 @@ bool SaveTable(const MakroTable& table, const std::string& path) {
     if (exists && (!S_ISREG(oldStat.st_mode) || !Writable(target, oldStat))) return false;
 
     RemoveStaleTemps(folder, NameOf(target));
-    if (exists && !ReplaceableOrKept(target, oldStat)) return false;
+    if (exists && !KeepOwedOriginal(target, oldStat)) return false;
 
     static std::atomic<unsigned> serial{0};
     std::string temp;

@@ -35,6 +35,17 @@ inline constexpr const char* kTableFullText = "Es können höchstens 50 Makros a
 inline constexpr const char* kHouseCodeRule =
     "Der Hauscode darf nur die Ziffern 1,2,3,4 beinhalten und muss 8 Ziffern lang sein!";
 
+// Shown once at start-up after "Makro.dat" was read and found damaged: the macros read, then
+// where the original is kept.
+inline constexpr const char* kDamagedFileText = "Die Datei „Makro.dat“ ist beschädigt."_ansi;
+inline constexpr const char* kDamagedFileOneMacro = "Es konnte 1 Makro gelesen werden.";
+inline constexpr const char* kDamagedFileMacros = "Es konnten %d Makros gelesen werden.";
+inline constexpr const char* kDamagedFileKept =
+    "Die ursprüngliche Datei wurde unverändert aufbewahrt als:"_ansi;
+inline constexpr const char* kDamagedFileNotKept =
+    "Die ursprüngliche Datei konnte nicht aufbewahrt werden. Sie wird erst überschrieben, wenn "
+    "sie aufbewahrt werden kann."_ansi;
+
 inline constexpr const char* kStartInPastCaption = "Startzeit liegt in der Vergangenheit";
 inline constexpr const char* kStartInPastText =
     "Die Intervall-Startzeit darf nicht in der Vergangenheit liegen";
