@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <map>
@@ -151,10 +152,10 @@ std::string NameOf(const std::string& path) {
 std::string FinalTarget(const std::string& path) {
     std::string target = path;
     for (int hops = 0; hops < 40; ++hops) {
-        char link[PATH_MAX];
-        const ssize_t n = ::readlink(target.c_str(), link, sizeof link);
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer);
         if (n < 0) return target;
-        const std::string_view to(link, static_cast<std::size_t>(n));
+        const std::string_view to(buffer, static_cast<std::size_t>(n));
         target = to.front() == '/' ? std::string(to) : FolderOf(target) + "/" + std::string(to);
     }
     return {};
@@ -312,10 +313,10 @@ void RemoveStaleTemps(const std::string& folder, const std::string& name) {
     ForEachEntry(folder, prefix, [&](std::string_view entry) {
         const std::string_view rest = entry.substr(prefix.size());
         const auto dash = rest.find('-');
-        if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) ||
-            !AllDigits(rest.substr(dash + 1)) || dash > 9)
-            return;
-        const auto pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+        if (dash == std::string_view::npos || !AllDigits(rest.substr(dash + 1))) return;
+        pid_t pid = 0;
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+        if (error != std::errc{} || end != rest.data() + dash) return;
         if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
             ::unlink((folder + "/" + std::string(entry)).c_str());
     });

@@ -21,15 +21,15 @@ enum class LoadResult {
 };
 
 // Reads "Makro.dat" into a freshly constructed table. The original of a damaged file is kept
-// beside it at once; `keptAs` receives the kept file's path, or "" when it could not be kept
-// (then no save replaces it until it can be).
+// beside it at once; `keptAs` receives the kept file's path, or "" when it could not be kept.
+// An original left unkept, or one that exists but cannot be read, is kept by the next save.
 LoadResult LoadTable(MakroTable& table, const std::string& path, std::string* keptAs = nullptr);
 LoadResult LoadTableFromBytes(MakroTable& table, const unsigned char* data, std::size_t size);
 
 // Writes the whole table; a symbolic link "Makro.dat" is written through to its target. The
-// previous file stays whole unless the new one is complete on disk, and a previous file that
-// is damaged or cannot be read is first kept as LoadTable keeps it.
-// false: the file could not be written (the caller shows the message).
+// previous file stays whole unless the new one is complete on disk, and an original that
+// LoadTable left unkept is kept first.
+// false: the file could not be written or the original not kept (the caller shows the message).
 bool SaveTable(const MakroTable& table, const std::string& path);
 std::string SerializeTable(const MakroTable& table);
 
