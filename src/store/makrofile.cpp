@@ -219,7 +219,8 @@ void ForEachEntry(const std::string& folder, const std::string& prefix, Visit vi
 }
 
 bool AllDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool SameBytes(int a, int b, off_t size) {
@@ -396,7 +397,8 @@ LoadResult LoadTable(MakroTable& table, const std::string& path, std::string* ke
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         // A file that is there but cannot be read loads as missing; its owner can still link it.
-        if (errno != ENOENT && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        if (errno != ENOENT && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_size > 0)
             RememberUnkept(target, st);
         return LoadResult::Missing;
     }

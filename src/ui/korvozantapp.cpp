@@ -18,7 +18,8 @@ namespace {
 std::string DamagedFileText(int macros, const std::string& keptAs) {
     char count[64];
     std::snprintf(count, sizeof count, kDamagedFileMacros, macros);
-    std::string text = std::string(kDamagedFileText) + "\r\n" + (macros == 1 ? kDamagedFileOneMacro : count);
+    std::string text = std::string(kDamagedFileText) + "\r\n";
+    text += macros == 1 ? kDamagedFileOneMacro : count;
     if (keptAs.empty()) return text + "\r\n" + kDamagedFileNotKept;
     return text + "\r\n" + kDamagedFileKept + "\r\n" + store::Utf8ToCp1252(keptAs);
 }

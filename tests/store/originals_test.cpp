@@ -120,7 +120,8 @@ Outcome LoadAndSave(const std::string& path, rlim_t sizeLimit, bool asNobody) {
     ::close(pipeFds[1]);
     std::string report;
     char chunk[512];
-    for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) report.append(chunk, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
+        report.append(chunk, static_cast<std::size_t>(n));
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -327,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(
                          Put(f + "/" + kDat, b);
                          const passwd* nobody = ::getpwnam("nobody");
                          if (nobody && ::getuid() == 0) {
-                             EXPECT_EQ(::chown((f + "/" + kDat).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+                             const std::string path = f + "/" + kDat;
+                             EXPECT_EQ(::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
                          }
                          return b;
                      },
