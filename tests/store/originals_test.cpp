@@ -222,6 +222,10 @@ TEST_P(Originals, AreKeptWholeOrNotReplaced) {
     EXPECT_EQ(Entries(folder_), c.entries);
 
     EXPECT_EQ(wasLink, fs::is_symlink(path));
+    // The checks read every file, also those that the case made unreadable for their owner.
+    for (const auto& entry : fs::recursive_directory_iterator(folder_))
+        if (entry.is_regular_file() && !entry.is_symlink())
+            fs::permissions(entry.path(), fs::perms::owner_read, fs::perm_options::add);
     if (*c.keptAs) {
         EXPECT_EQ(Get(folder_ + "/" + c.keptAs), original);
     } else if (o.saved) {
