@@ -6,7 +6,6 @@
 namespace korvo::link {
 namespace {
 
-inline constexpr std::uint32_t kControllerBaudRate = 115200;
 inline constexpr std::uint32_t kOpenTimeoutMs = 500;
 
 using IdText = std::array<char, kBridgeStringSize>;

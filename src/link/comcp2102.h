@@ -7,6 +7,7 @@ namespace korvo::link {
 inline constexpr const char* kControllerDescription = "Tamsel Korvo Pelmarin";
 inline constexpr const char* kControllerVendorId = "3e9a";
 inline constexpr const char* kControllerProductId = "e00d";
+inline constexpr std::uint32_t kControllerBaudRate = 115200;
 
 class ComCP2102 : public Com {
 public:

@@ -1,6 +1,9 @@
 #include "link/comprotocol.h"
 
+#include <chrono>
 #include <cstdio>
+
+#include "link/comcp2102.h"
 
 namespace korvo::link {
 namespace {
@@ -9,6 +12,19 @@ inline constexpr std::uint8_t kStartByte = 0x02;
 inline constexpr std::uint8_t kEscapeByte = 0x10;
 // What every opening of the bridge sets; put back when the time-out in force cannot be read.
 inline constexpr std::uint32_t kDefaultTimeoutMs = 500;
+
+using Clock = std::chrono::steady_clock;
+
+// Each read has its own time-out, but a line full of noise would keep every read busy for as
+// long as the noise lasts. So the whole receive ends once the controller had its time-out to
+// begin and twice the line time of the buffer (room for escapes) to send the frame.
+Clock::time_point ReceiveDeadline(std::uint32_t capacity, std::uint32_t timeoutMs)
+{
+    constexpr std::uint64_t kBitsPerByte = 10;
+    const std::uint64_t lineUs =
+        2 * static_cast<std::uint64_t>(capacity) * kBitsPerByte * 1'000'000 / kControllerBaudRate;
+    return Clock::now() + std::chrono::milliseconds(timeoutMs) + std::chrono::microseconds(lineUs);
+}
 
 // Both directions need an attached, open port; the status says which is missing.
 bool PortReady(ComProtocol& codec)
@@ -107,6 +123,7 @@ bool ComProtocol::ReceiveFrame(std::uint8_t* buffer, std::uint32_t capacity, std
         saved = kDefaultTimeoutMs;
     }
     port->SetTimeout(timeoutMs);
+    const Clock::time_point deadline = ReceiveDeadline(capacity, timeoutMs);
     crc = 0xFFFF;
 
     std::uint32_t stored = 0;
@@ -184,6 +201,10 @@ bool ComProtocol::ReceiveFrame(std::uint8_t* buffer, std::uint32_t capacity, std
         }
         if (stored >= capacity) {
             status = kStatusBufferFull;
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            status = kStatusTimeout;
             break;
         }
         readOk = port->Read(&b, 1, &got);

@@ -1,15 +1,21 @@
 #include "makrofile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
+#include <climits>
+#include <map>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "codecs.h"
 
@@ -19,6 +25,13 @@ namespace {
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kMacroFixedSize = 13;
 constexpr std::size_t kActionFixedSize = 6;
+// The largest file the writer makes: 50 macros of 50 actions, every text 255 bytes. Nothing
+// that a reader takes lies behind it, so a longer file is read only this far, plus one byte
+// that shows it is damaged.
+constexpr std::size_t kMaxFileSize =
+    kHeaderSize + kMaxMacros * (kMacroFixedSize + FixedText::kCapacity +
+                                kMaxActions * (kActionFixedSize + FixedText::kCapacity));
+constexpr const char* kTempInfix = ".tmp";
 
 class UniqueFd {
 public:
@@ -42,27 +55,24 @@ private:
     int fd_;
 };
 
-// Reads the packed fields either from memory or from a file through a small window, so that
-// each byte is parsed while it is still in the cache.
+// Reads the packed fields of a file held in memory.
 class Reader {
 public:
     Reader(const unsigned char* data, std::size_t size) : p_(data), end_(data + size) {}
-    Reader(int fd, unsigned char* window, std::size_t capacity)
-        : p_(window), end_(window), fd_(fd), window_(window), capacity_(capacity) {}
 
     bool U8(std::uint8_t& v) {
-        if (!Ensure(1)) return false;
+        if (!Has(1)) return false;
         v = *p_++;
         return true;
     }
     bool U16(std::uint16_t& v) {
-        if (!Ensure(2)) return false;
+        if (!Has(2)) return false;
         v = static_cast<std::uint16_t>(p_[0] | p_[1] << 8);
         p_ += 2;
         return true;
     }
     bool I32(std::int32_t& v) {
-        if (!Ensure(4)) return false;
+        if (!Has(4)) return false;
         v = static_cast<std::int32_t>(static_cast<std::uint32_t>(p_[0]) |
                                       static_cast<std::uint32_t>(p_[1]) << 8 |
                                       static_cast<std::uint32_t>(p_[2]) << 16 |
@@ -73,40 +83,19 @@ public:
     // A length byte and its text; the text ends at its first zero byte, if any.
     bool Text(FixedText& text) {
         std::uint8_t length;
-        if (!U8(length) || !Ensure(length)) return false;
+        if (!U8(length) || !Has(length)) return false;
         const auto* zero = static_cast<const unsigned char*>(std::memchr(p_, 0, length));
         text.assign(reinterpret_cast<const char*>(p_), zero ? static_cast<std::size_t>(zero - p_) : length);
         p_ += length;
         return true;
     }
-    bool AtEnd() { return !Ensure(1); }
+    bool AtEnd() const { return p_ == end_; }
 
 private:
-    bool Ensure(std::size_t n) {
-        if (static_cast<std::size_t>(end_ - p_) >= n) return true;
-        if (fd_ < 0) return false;
-        const std::size_t kept = static_cast<std::size_t>(end_ - p_);
-        std::memmove(window_, p_, kept);
-        p_ = window_;
-        end_ = window_ + kept;
-        while (static_cast<std::size_t>(end_ - p_) < n) {
-            const ssize_t got = ::read(fd_, const_cast<unsigned char*>(end_),
-                                       capacity_ - static_cast<std::size_t>(end_ - window_));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                fd_ = -1;  // end of file or a read error: what arrived is all there is
-                return false;
-            }
-            end_ += got;
-        }
-        return true;
-    }
+    bool Has(std::size_t n) const { return static_cast<std::size_t>(end_ - p_) >= n; }
 
     const unsigned char* p_;
     const unsigned char* end_;
-    int fd_ = -1;
-    unsigned char* window_ = nullptr;
-    std::size_t capacity_ = 0;
 };
 
 // A record is taken only when it is complete and every field that other code uses as an index
@@ -127,19 +116,23 @@ bool ReadMacro(Reader& in, Makro& m) {
     return true;
 }
 
-void PutU16(std::string& out, std::uint16_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
+char* PutU16(char* out, std::uint16_t v) {
+    *out++ = static_cast<char>(v & 0xFF);
+    *out++ = static_cast<char>(v >> 8);
+    return out;
 }
 
-void PutI32(std::string& out, std::int32_t v) {
+char* PutI32(char* out, std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
-    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((u >> shift) & 0xFF);
+    for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<char>((u >> shift) & 0xFF);
+    return out;
 }
 
-void PutText(std::string& out, const FixedText& text) {
-    out += static_cast<char>(text.size());
-    out.append(text.data(), text.size());
+char* PutText(char* out, const FixedText& text) {
+    *out++ = static_cast<char>(text.size());
+    // memmove, not memcpy: GCC inlines a copy of at most 255 bytes as a slow "rep movs".
+    std::memmove(out, text.data(), text.size());
+    return out + text.size();
 }
 
 int ClampCount(std::int32_t n, int limit) { return std::clamp<std::int32_t>(n, 0, limit); }
@@ -148,6 +141,24 @@ std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file that a path stands for: the end of its chain of symbolic links. "" for a loop.
+std::string FinalTarget(const std::string& path) {
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer);
+        if (n < 0) return target;
+        const std::string_view to(buffer, static_cast<std::size_t>(n));
+        target = to.front() == '/' ? std::string(to) : FolderOf(target) + "/" + std::string(to);
+    }
+    return {};
 }
 
 // A file or folder without any write permission bit counts as read-only even for root, who
@@ -170,11 +181,174 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-}  // namespace
+void SyncFolder(const std::string& folder) {
+    UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+}
 
-std::string MakroFilePath(const MakroTable& table) { return table.folder + "/" + kMakroFileName; }
+struct FileHead {
+    std::unique_ptr<unsigned char[]> bytes;
+    std::size_t size = 0;
+};
 
-namespace {
+// The file from its start, as far as a reader could use it; false on a read error.
+bool ReadHead(int fd, const struct stat& st, FileHead& head) {
+    const std::size_t capacity =
+        std::min(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)), kMaxFileSize) + 1;
+    head.bytes = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+    head.size = 0;
+    while (head.size < capacity) {
+        const ssize_t got = ::read(fd, head.bytes.get() + head.size, capacity - head.size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        head.size += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// Calls `visit` with each name in `folder` that begins with `prefix`.
+template <typename Visit>
+void ForEachEntry(const std::string& folder, const std::string& prefix, Visit visit) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name(entry->d_name);
+        if (name.starts_with(prefix)) visit(name);
+    }
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool SameBytes(int a, int b, off_t size) {
+    constexpr std::size_t kChunk = 256 * 1024;
+    std::vector<char> x(kChunk), y(kChunk);
+    for (off_t offset = 0; offset < size;) {
+        const auto n = static_cast<std::size_t>(std::min<off_t>(size - offset, kChunk));
+        if (::pread(a, x.data(), n, offset) != static_cast<ssize_t>(n) ||
+            ::pread(b, y.data(), n, offset) != static_cast<ssize_t>(n) ||
+            std::memcmp(x.data(), y.data(), n) != 0)
+            return false;
+        offset += static_cast<off_t>(n);
+    }
+    return true;
+}
+
+// An earlier kept copy that holds the original already: the same file, or the same bytes.
+std::string AlreadyKept(int fd, const struct stat& original, const std::string& folder,
+                        const std::string& keptName) {
+    std::string found;
+    ForEachEntry(folder, keptName, [&](std::string_view name) {
+        const std::string_view rest = name.substr(keptName.size());
+        if (!found.empty() || !(rest.empty() || (rest[0] == '.' && AllDigits(rest.substr(1))))) return;
+        const std::string path = folder + "/" + std::string(name);
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != original.st_size)
+            return;
+        if (st.st_dev == original.st_dev && st.st_ino == original.st_ino) {
+            found = path;
+            return;
+        }
+        UniqueFd other(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (fd >= 0 && other.get() >= 0 && SameBytes(fd, other.get(), st.st_size)) found = path;
+    });
+    return found;
+}
+
+// A whole copy of the open original in a new file `to`; on failure nothing of it stays.
+bool CopyInto(int fd, const struct stat& original, const std::string& to, bool& taken) {
+    UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, original.st_mode & 0777));
+    taken = out.get() < 0 && errno == EEXIST;
+    if (out.get() < 0) return false;
+    std::vector<char> chunk(256 * 1024);
+    bool ok = true;
+    for (off_t offset = 0; ok;) {
+        const ssize_t n = ::pread(fd, chunk.data(), chunk.size(), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) break;
+        ok = n > 0 && WriteAll(out.get(), chunk.data(), static_cast<std::size_t>(n));
+        offset += n;
+    }
+    ok = ok && ::fsync(out.get()) == 0;
+    ok = out.close() && ok;
+    if (!ok) ::unlink(to.c_str());
+    return ok;
+}
+
+// Keeps the original `target` beside it under the first free name "<name>.defekt", ".1", ...:
+// a hard link where the file system allows one (no space, no size limit, atomic), otherwise a
+// full copy. Bytes that are kept already are not kept twice. `fd` is the open original, or -1
+// when it cannot be read (then only a link can keep it). Returns the kept path, "" if none.
+std::string KeepOriginal(int fd, const struct stat& original, const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string keptName = NameOf(target) + kDamagedCopySuffix;
+    if (std::string kept = AlreadyKept(fd, original, folder, keptName); !kept.empty()) return kept;
+
+    bool linkable = true;
+    for (unsigned n = 0;; ++n) {
+        const std::string kept = folder + "/" + keptName + (n ? "." + std::to_string(n) : "");
+        if (linkable) {
+            if (::link(target.c_str(), kept.c_str()) == 0) {
+                SyncFolder(folder);
+                return kept;
+            }
+            if (errno == EEXIST) continue;
+            linkable = false;
+        }
+        bool taken = false;
+        if (fd >= 0 && CopyInto(fd, original, kept, taken)) {
+            SyncFolder(folder);
+            return kept;
+        }
+        if (!taken) return {};
+    }
+}
+
+// The temporary file of a writer that no longer runs: "<name>.tmp<pid>-<serial>". A file
+// of this process's own pid is left from an earlier boot, since a save removes its own.
+void RemoveStaleTemps(const std::string& folder, const std::string& name) {
+    const std::string prefix = name + kTempInfix;
+    ForEachEntry(folder, prefix, [&](std::string_view entry) {
+        const std::string_view rest = entry.substr(prefix.size());
+        const auto dash = rest.find('-');
+        if (dash == std::string_view::npos || !AllDigits(rest.substr(dash + 1))) return;
+        pid_t pid = 0;
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+        if (error != std::errc{} || end != rest.data() + dash) return;
+        if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
+            ::unlink((folder + "/" + std::string(entry)).c_str());
+    });
+}
+
+// Originals that a load found damaged or unreadable and could not keep: a save must keep such
+// a file before it replaces it. The load happens at start-up, the saves later.
+struct FileId {
+    dev_t dev;
+    ino_t ino;
+};
+std::map<std::string, FileId>& UnkeptOriginals() {
+    static std::map<std::string, FileId> files;
+    return files;
+}
+
+void RememberUnkept(const std::string& target, const struct stat& st) {
+    if (!target.empty()) UnkeptOriginals()[target] = {st.st_dev, st.st_ino};
+}
+
+// false while the original that the load left unkept is still in place and cannot be kept.
+bool KeepOwedOriginal(const std::string& target, const struct stat& existing) {
+    const auto owed = UnkeptOriginals().find(target);
+    if (owed == UnkeptOriginals().end()) return true;
+    if (owed->second.dev == existing.st_dev && owed->second.ino == existing.st_ino) {
+        UniqueFd fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (KeepOriginal(fd.get(), existing, target).empty()) return false;
+    }
+    UnkeptOriginals().erase(owed);
+    return true;
+}
 
 LoadResult Parse(MakroTable& table, Reader& in) {
     if (in.AtEnd()) return LoadResult::Missing;
@@ -200,31 +374,47 @@ LoadResult Parse(MakroTable& table, Reader& in) {
         ++taken;
     }
     table.count = taken;
+    // The writer leaves nothing behind the last record: more bytes mean a damaged count.
+    if (!in.AtEnd()) damaged = true;
     return damaged ? LoadResult::Damaged : LoadResult::Loaded;
 }
 
 }  // namespace
+
+std::string MakroFilePath(const MakroTable& table) { return table.folder + "/" + kMakroFileName; }
 
 LoadResult LoadTableFromBytes(MakroTable& table, const unsigned char* data, std::size_t size) {
     Reader in(data, size);
     return Parse(table, in);
 }
 
-namespace {
-void KeepDamagedCopy(int fd, const std::string& path);
-}  // namespace
-
-LoadResult LoadTable(MakroTable& table, const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return LoadResult::Missing;
+LoadResult LoadTable(MakroTable& table, const std::string& path, std::string* keptAs) {
+    if (keptAs) keptAs->clear();
+    const std::string target = FinalTarget(path);
+    UnkeptOriginals().erase(target);
     struct stat st;
+    // Without blocking, so that a FIFO in its place cannot hold the program before its window.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        // A file that is there but cannot be read loads as missing; its owner can still link it.
+        if (errno != ENOENT && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_size > 0)
+            RememberUnkept(target, st);
+        return LoadResult::Missing;
+    }
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return LoadResult::Missing;
-    // Large enough for few reads, small enough to stay in the cache while it is parsed.
-    constexpr std::size_t kWindow = 256 * 1024;
-    const auto window = std::make_unique_for_overwrite<unsigned char[]>(kWindow);
-    Reader in(fd.get(), window.get(), kWindow);
-    const LoadResult result = Parse(table, in);
-    if (result == LoadResult::Damaged) KeepDamagedCopy(fd.get(), path);
+    FileHead head;
+    if (!ReadHead(fd.get(), st, head)) {
+        RememberUnkept(target, st);
+        return LoadResult::Missing;
+    }
+    const LoadResult result = LoadTableFromBytes(table, head.bytes.get(), head.size);
+    if (result == LoadResult::Damaged) {
+        // The next save rewrites the file from the table, which lacks what came after the damage.
+        std::string kept = target.empty() ? std::string() : KeepOriginal(fd.get(), st, target);
+        if (kept.empty()) RememberUnkept(target, st);
+        if (keptAs) *keptAs = std::move(kept);
+    }
     return result;
 }
 
@@ -238,91 +428,74 @@ std::string SerializeTable(const MakroTable& table) {
             size += kActionFixedSize + m.actions[j].comment.size();
     }
 
-    std::string out;
-    out.reserve(size);
-    PutI32(out, count);
-    PutI32(out, table.houseCode);
+    std::string bytes(size, '\0');
+    char* out = bytes.data();
+    out = PutI32(out, count);
+    out = PutI32(out, table.houseCode);
     for (int i = 0; i < count; ++i) {
         const Makro& m = table.macros[i];
         const int actions = ClampCount(m.actionCount, kMaxActions);
-        PutI32(out, actions);
-        PutText(out, m.name);
-        PutU16(out, m.houseCode);
-        out += static_cast<char>(m.address);
-        out += static_cast<char>(m.command);
-        out += static_cast<char>(m.flags);
-        PutU16(out, m.time);
-        out += static_cast<char>(m.input);
+        out = PutI32(out, actions);
+        out = PutText(out, m.name);
+        out = PutU16(out, m.houseCode);
+        *out++ = static_cast<char>(m.address);
+        *out++ = static_cast<char>(m.command);
+        *out++ = static_cast<char>(m.flags);
+        out = PutU16(out, m.time);
+        *out++ = static_cast<char>(m.input);
         for (int j = 0; j < actions; ++j) {
             const MakroAction& a = m.actions[j];
-            PutU16(out, a.houseCode);
-            out += static_cast<char>(a.address);
-            out += static_cast<char>(a.command);
-            out += static_cast<char>(a.timeByte);
-            PutText(out, a.comment);
+            out = PutU16(out, a.houseCode);
+            *out++ = static_cast<char>(a.address);
+            *out++ = static_cast<char>(a.command);
+            *out++ = static_cast<char>(a.timeByte);
+            out = PutText(out, a.comment);
         }
     }
-    return out;
+    return bytes;
 }
-
-namespace {
 
 // The new content goes to a temporary file beside the old one, reaches the disk, and only then
 // takes the old file's place in one rename: a failure at any point leaves the old file whole.
-bool ReplaceFile(const std::string& path, std::string_view bytes) {
-    const std::string folder = FolderOf(path);
+bool SaveTable(const MakroTable& table, const std::string& path) {
+    const std::string target = FinalTarget(path);
+    if (target.empty()) return false;
+    const std::string folder = FolderOf(target);
     struct stat folderStat;
     if (::stat(folder.c_str(), &folderStat) != 0 || !Writable(folder, folderStat)) return false;
     struct stat oldStat;
-    const bool exists = ::stat(path.c_str(), &oldStat) == 0;
-    if (exists && (!S_ISREG(oldStat.st_mode) || !Writable(path, oldStat))) return false;
+    const bool exists = ::stat(target.c_str(), &oldStat) == 0;
+    if (exists && (!S_ISREG(oldStat.st_mode) || !Writable(target, oldStat))) return false;
+
+    RemoveStaleTemps(folder, NameOf(target));
+    if (exists && !KeepOwedOriginal(target, oldStat)) return false;
 
     static std::atomic<unsigned> serial{0};
     std::string temp;
     UniqueFd fd;
     for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        temp = target + kTempInfix + std::to_string(::getpid()) + "-" + std::to_string(serial++);
         fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd.get() < 0 && errno != EEXIST) return false;
     }
     if (fd.get() < 0) return false;
 
+    const std::string bytes = SerializeTable(table);
     bool ok = WriteAll(fd.get(), bytes.data(), bytes.size());
+    // The user's file stays the user's when root saves it; others may not give files away.
+    if (ok && exists && ::fchown(fd.get(), oldStat.st_uid, oldStat.st_gid) != 0 && errno != EPERM)
+        ok = false;
     if (ok && exists) ok = ::fchmod(fd.get(), oldStat.st_mode & 07777) == 0;
     ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
     // Make the rename itself durable; the new file is complete either way.
-    UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
+    SyncFolder(folder);
     return true;
-}
-
-// The next save rewrites the file from the table, which holds only what came before the damage,
-// so the damaged original is kept beside it for the user to recover the rest.
-void KeepDamagedCopy(int fd, const std::string& path) {
-    constexpr std::size_t kLimit = 64 * 1024 * 1024;
-    std::string bytes;
-    char chunk[64 * 1024];
-    off_t offset = 0;
-    while (bytes.size() < kLimit) {
-        const ssize_t n = ::pread(fd, chunk, sizeof chunk, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
-        offset += n;
-    }
-    ReplaceFile(path + kDamagedCopySuffix, bytes);
-}
-
-}  // namespace
-
-bool SaveTable(const MakroTable& table, const std::string& path) {
-    return ReplaceFile(path, SerializeTable(table));
 }
 
 }  // namespace korvo::store

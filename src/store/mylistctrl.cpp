@@ -1,7 +1,6 @@
 #include "store/mylistctrl.h"
 
 #include "platform/window/winconst.h"
-#include "store/makrofile.h"
 #include "store/rowtexts.h"
 
 namespace korvo::store {
@@ -22,7 +21,7 @@ void CMyListCtrl::Refill() {
     }
 }
 
-void CMyListCtrl::Load() { LoadTable(table, MakroFilePath(table)); }
+void CMyListCtrl::Load() { loadedAs_ = LoadTable(table, MakroFilePath(table), &keptAs_); }
 
 void CMyListCtrl::Save() {
     if (!SaveTable(table, MakroFilePath(table))) {

@@ -5,6 +5,7 @@
 
 #include "platform/window/geometry.h"
 #include "platform/window/listctrl.h"
+#include "store/makrofile.h"
 #include "store/makrotable.h"
 
 namespace korvo::store {
@@ -21,12 +22,19 @@ public:
     void Refill();
     // Reads "Makro.dat" from the table's folder; a missing file leaves the table as it is.
     void Load();
+    // What Load found, and where it kept a damaged original ("" if it could not keep it).
+    LoadResult LoadedAs() const { return loadedAs_; }
+    const std::string& KeptAs() const { return keptAs_; }
     // Rewrites "Makro.dat"; a file that cannot be written is reported in a message box.
     void Save();
     // Removes the macro in slot `index` and rebuilds the rows.
     void DeleteMacro(int index);
 
     MakroTable table;
+
+private:
+    LoadResult loadedAs_ = LoadResult::Missing;
+    std::string keptAs_;
 };
 
 // Inserts the row of one macro at `row` (not beyond the current row count).

@@ -1,13 +1,30 @@
 #include "ui/korvozantapp.h"
 
+#include <cstdio>
+#include <string>
+
 #include "platform/window/application.h"
 #include "platform/window/messagebox.h"
 #include "res/mainframe.h"
 #include "res/resource.h"
 #include "res/strings.h"
+#include "store/cp1252.h"
 #include "ui/aboutdlg.h"
+#include "ui/messages.h"
 
 namespace korvo::ui {
+namespace {
+
+std::string DamagedFileText(int macros, const std::string& keptAs) {
+    char count[64];
+    std::snprintf(count, sizeof count, kDamagedFileMacros, macros);
+    std::string text = std::string(kDamagedFileText) + "\r\n";
+    text += macros == 1 ? kDamagedFileOneMacro : count;
+    if (keptAs.empty()) return text + "\r\n" + kDamagedFileNotKept;
+    return text + "\r\n" + kDamagedFileKept + "\r\n" + store::Utf8ToCp1252(keptAs);
+}
+
+}  // namespace
 
 CKorvoZantApp::CKorvoZantApp() = default;
 
@@ -28,6 +45,10 @@ bool CKorvoZantApp::InitInstance() {
     }
     frame_ = std::move(frame);
     frame_->Show();
+    const store::CMyListCtrl& list = frame_->View().List();
+    if (list.LoadedAs() == store::LoadResult::Damaged)
+        window::MessageBox(frame_.get(), DamagedFileText(list.table.count, list.KeptAs()), nullptr,
+                           window::MB_ICONEXCLAMATION | window::MB_OK);
     return true;
 }
 

@@ -48,6 +48,17 @@ inline constexpr const char* kLearnErrorText = "Fehler beim Anlernen bzw. kein S
 inline constexpr const char* kLearnText = "Sender\r\nanlernen";
 inline constexpr const char* kLearnWaitingText = "Warten auf\r\nSender";
 
+// Shown once at start-up after "Makro.dat" was read and found damaged: the macros read, then
+// where the original is kept.
+inline constexpr const char* kDamagedFileText = "Die Datei „Makro.dat“ ist beschädigt."_ansi;
+inline constexpr const char* kDamagedFileOneMacro = "Es konnte 1 Makro gelesen werden.";
+inline constexpr const char* kDamagedFileMacros = "Es konnten %d Makros gelesen werden.";
+inline constexpr const char* kDamagedFileKept =
+    "Die ursprüngliche Datei wurde unverändert aufbewahrt als:"_ansi;
+inline constexpr const char* kDamagedFileNotKept =
+    "Die ursprüngliche Datei konnte nicht aufbewahrt werden. Sie wird erst überschrieben, wenn "
+    "sie aufbewahrt werden kann."_ansi;
+
 inline constexpr const char* kStartInPastCaption = "Startzeit liegt in der Vergangenheit";
 inline constexpr const char* kStartInPastText =
     "Die Intervall-Startzeit darf nicht in der Vergangenheit liegen";

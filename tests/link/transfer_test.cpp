@@ -127,6 +127,16 @@ TEST_F(LineTest, SendNowAndALateButTimelyReply)
     EXPECT_EQ(controller->Requests(), (std::vector<Bytes>{{0x53, 0x1B, 0x1B, 0x1B, 0x31, 0x21}}));
 }
 
+TEST_F(LineTest, NoiseBeforeATimelyReply)
+{
+    controller->SetFault('F', Fault::Noise);
+    controller->SetNoiseTime(milliseconds(300));
+    std::uint16_t version = 0;
+    const auto start = Clock::now();
+    EXPECT_TRUE(QueryFirmwareVersion(codec, version)) << "within the 3000 ms of the reply";
+    EXPECT_GE(Clock::now() - start, milliseconds(300));
+}
+
 TEST(LineDiscoveryTest, FindsTheControllerBehindAnotherBridge)
 {
     std::unique_ptr<ControllerEmulator> controller;
@@ -211,6 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, MisbehaviourTest,
     ::testing::Values(
         Misbehaviour{"SilentEnd", 'E', Fault::Silent, 1, Operation::Transfer, kStatusTimeout,
+                     kEndTimeout, "TDDDE"},
+        Misbehaviour{"NoisyEnd", 'E', Fault::Noise, 1, Operation::Transfer, kStatusTimeout,
                      kEndTimeout, "TDDDE"},
         Misbehaviour{"BrokenOffEnd", 'E', Fault::BreakOff, 1, Operation::Transfer, kStatusTimeout,
                      kEndTimeout, "TDDDE"},

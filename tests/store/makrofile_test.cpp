@@ -89,7 +89,7 @@ TEST_F(MakroFile, WorkedExampleLoadsAndSavesBackByteForByte) {
     EXPECT_EQ(nacht.time, 0x1600);
 
     ::unlink(path_.c_str());
-    Write(Bytes(3, 0xEE));
+    Write({0x00, 0x00, 0x00, 0x00, 0xF2, 0x4F, 0xBC, 0x00});  // an empty table
     ::chmod(path_.c_str(), 0640);
     ASSERT_TRUE(SaveTable(t, path_));
     EXPECT_EQ(Read(), kWorkedExample);
@@ -217,10 +217,10 @@ TEST_F(MakroFile, InvalidDefaultHouseCodeKeepsTheRandomOneAndTheMacros) {
     EXPECT_EQ(t.count, 2);
 }
 
-TEST_F(MakroFile, BytesBehindTheLastRecordAreIgnored) {
+TEST_F(MakroFile, BytesBehindTheLastRecordAreDamage) {
     Bytes bytes = kWorkedExample;
     bytes.insert(bytes.end(), {1, 2, 3});
-    EXPECT_EQ(LoadTableFromBytes(*table_, bytes.data(), bytes.size()), LoadResult::Loaded);
+    EXPECT_EQ(LoadTableFromBytes(*table_, bytes.data(), bytes.size()), LoadResult::Damaged);
     EXPECT_EQ(table_->count, 2);
 }
 

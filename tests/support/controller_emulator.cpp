@@ -92,6 +92,12 @@ void ControllerEmulator::SetLateDelay(std::chrono::milliseconds delay)
     lateDelay_ = delay;
 }
 
+void ControllerEmulator::SetNoiseTime(std::chrono::milliseconds duration)
+{
+    std::lock_guard lock(mutex_);
+    noiseTime_ = duration;
+}
+
 void ControllerEmulator::SetPaced(bool paced)
 {
     std::lock_guard lock(mutex_);
@@ -251,6 +257,31 @@ void ControllerEmulator::SendBytes(const std::vector<std::uint8_t>& wire)
     }
 }
 
+// A disturbed line: bytes at line speed, none of them a start byte, so no frame ever begins.
+void ControllerEmulator::SendNoise()
+{
+    std::chrono::milliseconds duration{};
+    {
+        std::lock_guard lock(mutex_);
+        duration = noiseTime_;
+    }
+    const auto start = Clock::now();
+    const auto end = start + duration;
+    std::uint64_t sent = 0;
+    std::vector<std::uint8_t> chunk;
+    for (auto now = start; now < end && pty_.Master() >= 0; now = Clock::now()) {
+        const auto due = static_cast<std::uint64_t>((now - start) / kByteTime) + 1;
+        chunk.clear();
+        for (; sent < due; ++sent) {
+            chunk.push_back(static_cast<std::uint8_t>(0x55 ^ ((sent & 0x0F) << 4)));
+        }
+        SendBytes(chunk);
+        if (!WaitFor(std::min(end, now + std::chrono::milliseconds(1)))) {
+            return;
+        }
+    }
+}
+
 // Until the product has read what was sent, so that a hang-up comes after those bytes (a
 // hang-up drops what is unread). The bytes reach the slave's queue a moment after the write,
 // so its emptiness counts only once that moment has surely passed.
@@ -325,6 +356,12 @@ void ControllerEmulator::Reply(std::vector<std::uint8_t> payload, Fault fault)
         SendBytes(EncodeFramePrefix(payload));
         WaitUntilRead();
         HangUpLine();
+        break;
+    case Fault::Noise:
+        SendNoise();
+        if (!stop_) {
+            SendBytes(EncodeFrame(payload));
+        }
         break;
     }
 }

@@ -27,6 +27,7 @@ enum class Fault {
     TooLong,      // the reply carries 46 payload bytes, more than any reply may
     Late,         // waits LateDelay before it answers
     HangUp,       // sends its reply up to the first payload byte, lets it be read, then hangs up
+    Noise,        // sends bytes without a start byte at line speed for NoiseTime, then its reply
 };
 
 // Plays the controller on the master side of a pseudo-terminal, in a thread of its own.
@@ -62,6 +63,8 @@ public:
     void SetTelegramDelay(std::chrono::milliseconds delay);
     // Delay of Fault::Late (default 700 ms, past the 500 ms reply time-out of 'E').
     void SetLateDelay(std::chrono::milliseconds delay);
+    // Duration of Fault::Noise (default 5 s, past the reply time-outs that tests wait for).
+    void SetNoiseTime(std::chrono::milliseconds duration);
     // Pace the line at 115200 baud: the n-th byte of a run in either direction is taken in or
     // sent out no earlier than n × 10 bits after the run began.
     void SetPaced(bool paced);
@@ -92,6 +95,7 @@ private:
     bool WaitLine(std::chrono::steady_clock::time_point until);
     bool WaitFor(std::chrono::steady_clock::time_point until);
     void SendBytes(const std::vector<std::uint8_t>& wire);
+    void SendNoise();
     void Answer(const std::vector<std::uint8_t>& payload);
     Fault TakeFault(char letter);
     void Reply(std::vector<std::uint8_t> payload, Fault fault);
@@ -111,6 +115,7 @@ private:
     std::uint8_t telegramCommand_ = 0;
     std::chrono::milliseconds telegramDelay_{50};
     std::chrono::milliseconds lateDelay_{700};
+    std::chrono::milliseconds noiseTime_{5000};
     bool paced_ = false;
     std::map<std::pair<char, int>, Fault> faults_;
     std::map<char, int> seen_;

@@ -127,6 +127,28 @@ TEST_F(MainFrame, ListIsFilledFromMakroDatInTheProgramFolder) {
                 << "row " << r << " column " << c;
         }
     }
+    EXPECT_TRUE(driver.boxes.empty());
+}
+
+TEST_F(MainFrame, ADamagedMakroDatIsReportedOnceTheWindowIsShown) {
+    store::MakroTable table = SampleTable();
+    table.macros[2].command = 31;  // out of range: the third record is damage
+    WriteTable(table, folder.Path());
+    const std::string original = DatBytes();
+    bool shown = false;
+    driver.onBox = [&](const UiDriver::Box&) { shown = window::NativeWidget(Frame())->isVisible(); };
+    Start();
+    EXPECT_EQ(List().GetItemCount(), 2);
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    const UiDriver::Box& box = driver.boxes[0];
+    EXPECT_EQ(box.text, "Die Datei „Makro.dat“ ist beschädigt.\r\nEs konnten 2 Makros gelesen werden.\r\n"
+                        "Die ursprüngliche Datei wurde unverändert aufbewahrt als:\r\n" +
+                            folder.File("Makro.dat.defekt"));
+    EXPECT_EQ(box.caption, "Tamsel Korvo Pelmarin");
+    EXPECT_EQ(box.type, window::MB_ICONEXCLAMATION | window::MB_OK);
+    EXPECT_EQ(box.owner, &Frame());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ReadFile(folder.File("Makro.dat.defekt")), original);
 }
 
 TEST_F(MainFrame, StartsWithoutMakroDatWithAnEmptyListAndWritesNothing) {
