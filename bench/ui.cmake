@@ -10,3 +10,7 @@ target_compile_definitions(ui_startup PRIVATE
   KORVOZANT_PATH="$<TARGET_FILE:korvozant>"
   BARE_PATH="$<TARGET_FILE:ui_bench_bare>")
 add_dependencies(ui_startup korvozant ui_bench_bare)
+
+# Opening a macro of the full table against an empty macro dialog: ui_makrodialog [runs]
+add_executable(ui_makrodialog ${CMAKE_CURRENT_LIST_DIR}/ui_makrodialog.cpp)
+target_link_libraries(ui_makrodialog PRIVATE korvo_ui Qt6::Widgets)

@@ -108,7 +108,7 @@ T Median(std::vector<T> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 11;
+    const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
     char pattern[] = "/tmp/korvo-bench-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     const fs::path root(pattern);

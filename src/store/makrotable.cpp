@@ -21,9 +21,11 @@ bool DeleteMacro(MakroTable& table, int index) {
 
 namespace {
 
-Makro* UsedMacro(MakroTable& table, int macro) {
-    if (macro < 0 || macro >= table.count) return nullptr;
-    return &table.macros[macro];
+// Any of the 50 slots: a new macro's actions are edited in the free slot before it counts.
+Makro* Slot(MakroTable& table, int macro) {
+    if (macro < 0 || macro >= kMaxMacros) return nullptr;
+    Makro& m = table.macros[macro];
+    return m.actionCount >= 0 && m.actionCount <= kMaxActions ? &m : nullptr;
 }
 
 void CopyAction(MakroAction& destination, const MakroAction& source) {
@@ -37,7 +39,7 @@ void CopyAction(MakroAction& destination, const MakroAction& source) {
 }  // namespace
 
 bool DeleteAction(MakroTable& table, int macro, int index) {
-    Makro* m = UsedMacro(table, macro);
+    Makro* m = Slot(table, macro);
     if (!m || index < 0 || index >= m->actionCount) return false;
     // The freed last slot keeps its contents.
     for (int j = index; j < m->actionCount - 1; ++j) CopyAction(m->actions[j], m->actions[j + 1]);
@@ -46,7 +48,7 @@ bool DeleteAction(MakroTable& table, int macro, int index) {
 }
 
 bool MoveAction(MakroTable& table, int macro, int index, int up) {
-    Makro* m = UsedMacro(table, macro);
+    Makro* m = Slot(table, macro);
     if (!m || index < 0 || index >= m->actionCount) return false;
     const int neighbour = up == 1 ? index - 1 : index + 1;
     if (neighbour < 0 || neighbour >= m->actionCount) return false;

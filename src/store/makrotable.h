@@ -23,7 +23,8 @@ Makro& CopyMacro(Makro& destination, const Makro& source);
 // Returns whether a macro was removed.
 bool DeleteMacro(MakroTable& table, int index);
 
-// An index that names no used action changes nothing.
+// In any of the 50 macro slots, counted or not (a new macro's actions are edited before it
+// counts). An index that names no used action changes nothing.
 bool DeleteAction(MakroTable& table, int macro, int index);
 // up == 1 swaps with the action before, anything else with the action behind. Without a used
 // neighbour (first up, last down) nothing changes.

@@ -92,6 +92,17 @@ TEST(DeleteAction, FirstMiddleAndLast) {
     }
 }
 
+// A new macro's actions are edited in the first free slot before the macro counts.
+TEST(ActionOperations, WorkInTheFreeSlotOfANewMacro) {
+    auto t = LetterTable(2, 3);
+    t->count = 1;
+    ASSERT_TRUE(MoveAction(*t, 1, 0, 0));
+    EXPECT_EQ(Comments(t->macros[1]), (std::vector<std::string>{"B0-1", "B0-0", "B0-2"}));
+    ASSERT_TRUE(DeleteAction(*t, 1, 1));
+    EXPECT_EQ(Comments(t->macros[1]), (std::vector<std::string>{"B0-1", "B0-2"}));
+    EXPECT_EQ(t->count, 1);
+}
+
 TEST(MoveAction, SwapsWithTheUsedNeighbour) {
     struct Row {
         int index;

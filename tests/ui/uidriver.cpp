@@ -114,7 +114,8 @@ void PressCloseBox(window::Wnd& window) {
 void PickTime(window::Wnd& parent, int id, std::time_t time) {
     auto* edit = qobject_cast<QDateTimeEdit*>(Control(parent, id));
     ASSERT_NE(edit, nullptr) << "control " << id << " is no time picker";
-    edit->setDateTime(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(time)));
+    // The user's arrows change the time of day only; the picker keeps its date.
+    edit->setTime(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(time)).time());
 }
 
 void PickComboEntry(window::Wnd& parent, int id, int index) {

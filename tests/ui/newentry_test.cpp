@@ -1,0 +1,756 @@
+// Dialog 105 "Aktionseigenschaften", opened from the macro dialog of the running program.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "devicefixture.h"
+#include "platform/window/combobox.h"
+#include "platform/window/qtsupport.h"
+#include "res/resource.h"
+#include "store/codecs.h"
+#include "store/makrofile.h"
+#include "ui/messages.h"
+
+namespace korvo::uitest {
+namespace {
+
+using window::MB_ICONHAND;
+using window::MB_OK;
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr const char* kTitle = "Tamsel Korvo Pelmarin";
+constexpr const char* kHouseRule =
+    "Der Hauscode darf nur die Ziffern 1,2,3,4 beinhalten und muss 8 Ziffern lang sein!";
+constexpr const char* kAddressRule =
+    "Die Adresse darf nur die Ziffern 1,2,3,4 beinhalten und muss 4 Ziffern lang sein!";
+constexpr std::int32_t kDefaultHouse = 43214321;
+
+// The actions of the one macro, by row.
+enum : int { kTimed, kRampTimed, kRampSofort, kEndless, kOff, kDimTimed, kActions };
+
+store::MakroTable ActionTable() {
+    struct Row {
+        std::uint32_t house;
+        std::uint32_t address;
+        std::uint8_t command;
+        std::uint8_t timeByte;
+        const char* comment;
+    };
+    const Row rows[kActions] = {
+        {12341234, 1234, 5, 0x23, "Lampe"},       {12341234, 4321, 26, 0x15, "Rampe auf"},
+        {11112222, 1111, 27, 0x00, "Rampe ab"},   {44444444, 4444, 17, 0x00, "Küche"},
+        {12341234, 2222, 0, 0xFF, ""},            {12341234, 3333, 20, 0x23, "Dimmer"},
+    };
+    store::MakroTable table;
+    table.houseCode = kDefaultHouse;
+    store::Makro& m = table.macros[0];
+    m.name = "Flur";
+    m.command = store::kNoTriggerCommand;
+    m.actionCount = kActions;
+    for (int i = 0; i < kActions; ++i) {
+        m.actions[i].houseCode = store::EncodeDigits(rows[i].house, 8);
+        m.actions[i].address = static_cast<std::uint8_t>(store::EncodeDigits(rows[i].address, 4));
+        m.actions[i].command = rows[i].command;
+        m.actions[i].timeByte = rows[i].timeByte;
+        m.actions[i].comment = Ansi(rows[i].comment);
+    }
+    table.count = 1;
+    return table;
+}
+
+Rows RowTexts(const window::ListCtrl& list) {
+    Rows rows;
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+        std::vector<std::string> cells;
+        for (int c = 0; c < 5; ++c) cells.push_back(Utf8(list.GetItemText(r, c)));
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+window::ComboBox& Combo(window::Dialog& d, int id) {
+    auto* box = d.GetDlgItem<window::ComboBox>(id);
+    EXPECT_NE(box, nullptr) << "control " << id << " is no combo box";
+    return *box;
+}
+
+std::vector<std::string> Entries(const window::ComboBox& box) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < box.GetCount(); ++i) entries.push_back(Utf8(box.GetLBText(i)));
+    return entries;
+}
+
+// The selected entry, or " " for a box that shows nothing.
+std::string ShownText(const window::ComboBox& box) {
+    const int sel = box.GetCurSel();
+    if (sel >= 0) return Utf8(box.GetLBText(sel));
+    const std::string text = box.GetWindowText();
+    return text.find_first_not_of(' ') == std::string::npos ? " " : "<unselected " + text + ">";
+}
+
+std::vector<std::string> FactorList(bool aus, const char* last) {
+    std::vector<std::string> list;
+    if (aus) list.emplace_back("aus");
+    for (int f = 1; f <= 15; ++f) list.push_back(std::to_string(f));
+    list.emplace_back(last);
+    return list;
+}
+
+// What the three time controls show; " " is blank. A blank basis means basis and "Zeit" are
+// disabled, a blank factor that the factor box is disabled too.
+struct Shown {
+    bool aus;
+    const char* last;
+    const char* factor;
+    const char* basis;
+    const char* zeit;
+};
+
+void ExpectShown(window::Dialog& d, const Shown& s) {
+    window::ComboBox& factor = Combo(d, res::IDC_FAKTOR);
+    window::ComboBox& basis = Combo(d, res::IDC_BASIS);
+    const bool timed = std::string_view(s.basis) != " ";
+    EXPECT_EQ(Entries(factor), FactorList(s.aus, s.last));
+    EXPECT_EQ(ShownText(factor), s.factor);
+    EXPECT_EQ(factor.IsWindowEnabled(), std::string_view(s.factor) != " ");
+    EXPECT_EQ(ShownText(basis), s.basis);
+    EXPECT_EQ(basis.IsWindowEnabled(), timed);
+    EXPECT_EQ(d.GetDlgItemText(res::IDC_ZEITTEXT), s.zeit);
+    EXPECT_EQ(d.GetDlgItem(res::IDC_ZEITTEXT)->IsWindowEnabled(), timed);
+}
+
+// A pick in one of the combo boxes, as the user makes it.
+struct Step {
+    int box;
+    int entry;
+};
+Step Cmd(int index) { return {res::IDC_BEFEHL, index}; }
+Step Factor(int entry) { return {res::IDC_FAKTOR, entry}; }
+Step Basis(int entry) { return {res::IDC_BASIS, entry}; }
+
+void Pick(window::Dialog& d, const std::vector<Step>& steps) {
+    for (const Step& s : steps) PickComboEntry(d, s.box, s.entry);
+}
+
+QWidget* Native(window::Dialog& d, int id) { return window::NativeWidget(*d.GetDlgItem(id)); }
+
+// Descriptors of this process open on `path`.
+int OpenDescriptors(const std::string& path) {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) == path && !ec) ++n;
+    }
+    return n;
+}
+
+class ActionDialog : public DeviceTest {
+protected:
+    using After = std::function<void(window::ListCtrl& rows)>;
+
+    void Begin() {
+        Start(&table_);
+        dat_ = DatBytes();
+        written_ = std::filesystem::last_write_time(DatPath());
+    }
+
+    // Opens the macro of row 0, then in its dialog the action dialog: row `action` by a
+    // double-click, or "Hinzufügen" for -1. `after` runs in the macro dialog once the action
+    // dialog has closed; the macro dialog is then left by its close box, which writes nothing.
+    void OpenAction(int action, UiDriver::Script script, After after = {}) {
+        driver.Expect(res::IDD_MAKROATTRIBUTES, [this, action, script, after](window::Dialog& m) {
+            auto* rows = m.GetDlgItem<window::ListCtrl>(res::IDC_AKTIONEN);
+            ASSERT_NE(rows, nullptr);
+            rowsBefore_ = RowTexts(*rows);
+            actionRows_ = rows;
+            macroDialog_ = &m;
+            driver.Expect(res::IDD_NEWENTRY, script);
+            if (action < 0) {
+                Click(m, res::IDC_AKTION_NEU);
+            } else {
+                DoubleClickRow(*rows, action);
+            }
+            actionRows_ = nullptr;
+            macroDialog_ = nullptr;
+            EXPECT_EQ(DatBytes(), dat_) << "the action dialog wrote Makro.dat";
+            EXPECT_EQ(std::filesystem::last_write_time(DatPath()), written_);
+            if (after) after(*rows);
+            PressCloseBox(m);
+        });
+        DoubleClickRow(List(), 0);
+        EXPECT_EQ(driver.dialogs,
+                  (std::vector<int>{res::IDD_MAKROATTRIBUTES, res::IDD_NEWENTRY}));
+    }
+
+    store::Makro& Record() { return List().table.macros[0]; }
+    std::string Serialized() { return store::SerializeTable(List().table); }
+
+    // Checks that each box since `from` is a field rule, in order, owned by `d`.
+    void ExpectRules(std::size_t from, const std::vector<const char*>& rules,
+                     const window::Dialog& d) {
+        ASSERT_EQ(driver.boxes.size() - from, rules.size());
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            const UiDriver::Box& box = driver.boxes[from + i];
+            EXPECT_EQ(box.text, rules[i]);
+            EXPECT_EQ(box.caption, kTitle);
+            EXPECT_EQ(box.type, MB_OK);
+            EXPECT_EQ(box.owner, &d);
+        }
+    }
+
+    const store::MakroTable table_ = ActionTable();
+    std::string dat_;
+    std::filesystem::file_time_type written_;
+    Rows rowsBefore_;                         // the macro dialog's rows before the action dialog
+    window::ListCtrl* actionRows_ = nullptr;  // the macro dialog's list while the action dialog runs
+    const window::Dialog* macroDialog_ = nullptr;  // likewise
+};
+
+TEST_F(ActionDialog, NewActionOpensWithTheDefaultHouseCodeAndNoTime) {
+    Begin();
+    OpenAction(-1, [this](window::Dialog& d) {
+        EXPECT_EQ(d.GetOwner(), macroDialog_);
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_HAUSCODE), std::to_string(kDefaultHouse));
+        EXPECT_TRUE(d.GetDlgItem(res::IDC_AKTION_HAUSCODE)->HasFocus());
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_ADRESSE), "");
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_KOMMENTAR), "");
+        window::ComboBox& command = Combo(d, res::IDC_BEFEHL);
+        ASSERT_EQ(command.GetCount(), 30);
+        EXPECT_EQ(Utf8(command.GetLBText(29)), "Ein (alte Stufe)->alter Zustand");
+        EXPECT_EQ(ShownText(command), "Aus");
+        EXPECT_EQ(Entries(Combo(d, res::IDC_BASIS)),
+                  (std::vector<std::string>{"0.25 s", "0.5 s", "1 s", "2 s", "4 s", "8 s", "16 s",
+                                            "32 s", "64 s", "128 s", "256 s", "512 s",
+                                            "1024 s"}));
+        ExpectShown(d, {true, "endlos", "aus", " ", " "});
+        for (const int brightness : {1, 16}) {
+            PickComboEntry(d, res::IDC_BEFEHL, brightness);
+            ExpectShown(d, {true, "sofort", "aus", " ", " "});
+        }
+        PickComboEntry(d, res::IDC_BEFEHL, 17);
+        ExpectShown(d, {true, "endlos", "aus", " ", " "});
+        PressEscape(d);
+    });
+    EXPECT_EQ(Record().actionCount, kActions);
+    EXPECT_TRUE(driver.boxes.empty());
+}
+
+// A user's picks, the controls they leave, and what "OK" then stores.
+struct TimeCase {
+    const char* name;
+    int action;  // -1: a new action
+    std::vector<Step> steps;
+    Shown shown;
+    std::uint8_t stored;
+    const char* column;  // the action list's "Zeit" cell
+};
+
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
+
+class TimeControls : public ActionDialog, public ::testing::WithParamInterface<TimeCase> {};
+
+TEST_P(TimeControls, ShowTheTimeThatOkStores) {
+    const TimeCase& c = GetParam();
+    Begin();
+    const int slot = c.action < 0 ? kActions : c.action;
+    OpenAction(
+        c.action,
+        [&c](window::Dialog& d) {
+            Pick(d, c.steps);
+            ExpectShown(d, c.shown);
+            if (c.action < 0) Type(d, res::IDC_AKTION_ADRESSE, "1234");
+            Click(d, window::IDOK);
+            EXPECT_TRUE(d.IsEnded());
+        },
+        [&](window::ListCtrl& rows) {
+            ASSERT_EQ(rows.GetItemCount(), c.action < 0 ? kActions + 1 : kActions);
+            EXPECT_EQ(rows.GetItemText(slot, 3), c.column);
+        });
+    EXPECT_EQ(Record().actions[slot].timeByte, c.stored);
+    EXPECT_TRUE(driver.boxes.empty());
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TimeCase>& info) { return info.param.name; }
+
+const Shown kAusSofort{true, "sofort", "aus", " ", " "};
+const Shown kAusEndlos{true, "endlos", "aus", " ", " "};
+const Shown kDim{true, "endlos", " ", " ", " "};
+const Shown kRampPreset{false, "sofort", "1", "0.25 s", "0.25 s"};
+
+INSTANTIATE_TEST_SUITE_P(
+    ByCommand, TimeControls,
+    ::testing::Values(
+        TimeCase{"Aus", -1, {Cmd(0)}, kAusSofort, 0xFF, ""},
+        TimeCase{"Level1", -1, {Cmd(1)}, kAusSofort, 0xFF, ""},
+        TimeCase{"Level16", -1, {Cmd(16)}, kAusSofort, 0xFF, ""},
+        TimeCase{"OldLevel", -1, {Cmd(17)}, kAusEndlos, 0xFF, ""},
+        TimeCase{"Toggle", -1, {Cmd(18)}, kAusEndlos, 0xFF, ""},
+        TimeCase{"ActorTimer", -1, {Cmd(22)}, kAusEndlos, 0xFF, ""},
+        TimeCase{"OffForOldState", -1, {Cmd(23)}, kAusEndlos, 0xFF, ""},
+        TimeCase{"OnOldLevelOff", -1, {Cmd(25)}, kAusEndlos, 0xFF, ""},
+        TimeCase{"FullOldState", -1, {Cmd(28)}, kAusEndlos, 0xFF, ""},
+        TimeCase{"LastCommand", -1, {Cmd(29)}, kAusEndlos, 0xFF, ""},
+        TimeCase{"DimUp", -1, {Cmd(19)}, kDim, 0xFF, ""},
+        TimeCase{"DimDown", -1, {Cmd(20)}, kDim, 0xFF, ""},
+        TimeCase{"DimUpAndDown", -1, {Cmd(21)}, kDim, 0xFF, ""},
+        TimeCase{"DimKeepsTheLastEntry", -1, {Cmd(5), Cmd(19)}, {true, "sofort", " ", " ", " "},
+                 0xFF, ""},
+        TimeCase{"DimDropsAPickedTime", -1, {Cmd(5), Factor(3), Basis(2), Cmd(20)},
+                 {true, "sofort", " ", " ", " "}, 0xFF, ""},
+        TimeCase{"TimeLostUnderDimStaysLost", -1, {Cmd(5), Factor(3), Basis(2), Cmd(21), Cmd(5)},
+                 kAusSofort, 0xFF, ""},
+        TimeCase{"TimeKeptByNextCommand", -1, {Cmd(5), Factor(3), Basis(2), Cmd(17)},
+                 {true, "endlos", "3", "1 s", "3.00 s"}, 0x23, "3.00 s"},
+        TimeCase{"RampUp", -1, {Cmd(26)}, kRampPreset, 0x01, "0.25 s"},
+        TimeCase{"RampDown", -1, {Cmd(27)}, kRampPreset, 0x01, "0.25 s"},
+        TimeCase{"RampAfterEndless", -1, {Cmd(17), Factor(16), Cmd(26)}, kRampPreset, 0x01,
+                 "0.25 s"},
+        TimeCase{"RampAfterRamp", -1, {Cmd(27), Cmd(26)}, kRampPreset, 0x01, "0.25 s"},
+        TimeCase{"AusBackAfterRamp", -1, {Cmd(26), Cmd(5)}, {true, "sofort", "1", "0.25 s", "0.25 s"},
+                 0x01, "0.25 s"},
+        TimeCase{"EndlosBackAfterRamp", -1, {Cmd(26), Cmd(17)},
+                 {true, "endlos", "1", "0.25 s", "0.25 s"}, 0x01, "0.25 s"},
+        TimeCase{"RampThenDimThenLevel", -1, {Cmd(26), Cmd(19), Cmd(5)}, kAusSofort, 0xFF, ""}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    FactorAndBasis, TimeControls,
+    ::testing::Values(
+        TimeCase{"ThreeTimesOneSecond", -1, {Cmd(5), Factor(3), Basis(2)},
+                 {true, "sofort", "3", "1 s", "3.00 s"}, 0x23, "3.00 s"},
+        TimeCase{"FifteenTimes1024Seconds", -1, {Cmd(5), Factor(15), Basis(12)},
+                 {true, "sofort", "15", "1024 s", "04:16:00"}, 0xCF, "04:16:00"},
+        TimeCase{"FirstFactorStartsAtAQuarter", -1, {Factor(5)},
+                 {true, "endlos", "5", "0.25 s", "1.25 s"}, 0x05, "1.25 s"},
+        TimeCase{"BasisAfterFactor", -1, {Factor(5), Basis(3)},
+                 {true, "endlos", "5", "2 s", "10.00 s"}, 0x35, "10.00 s"},
+        TimeCase{"FactorKeepsThePickedBasis", -1, {Factor(5), Basis(3), Factor(9)},
+                 {true, "endlos", "9", "2 s", "18.00 s"}, 0x39, "18.00 s"},
+        TimeCase{"AusClearsTheTime", -1, {Factor(5), Basis(3), Factor(0)}, kAusEndlos, 0xFF, ""},
+        TimeCase{"AfterAusStartsAtAQuarterAgain", -1, {Factor(5), Basis(3), Factor(0), Factor(7)},
+                 {true, "endlos", "7", "0.25 s", "1.75 s"}, 0x07, "1.75 s"},
+        TimeCase{"Sofort", -1, {Cmd(5), Factor(5), Basis(3), Factor(16)},
+                 {true, "sofort", "sofort", " ", " "}, 0x00, "0.00 s"},
+        TimeCase{"Endlos", -1, {Cmd(17), Factor(16)}, {true, "endlos", "endlos", " ", " "}, 0x00,
+                 "0.00 s"},
+        TimeCase{"EndlosWithoutACommandPick", -1, {Factor(16)},
+                 {true, "endlos", "endlos", " ", " "}, 0x00, "0.00 s"},
+        TimeCase{"AfterTheLastEntryStartsAtAQuarter", -1,
+                 {Cmd(5), Factor(4), Basis(5), Factor(16), Factor(2)},
+                 {true, "sofort", "2", "0.25 s", "0.50 s"}, 0x02, "0.50 s"},
+        TimeCase{"RampFirstEntryIsFactorOne", -1, {Cmd(26), Factor(3), Factor(0)}, kRampPreset,
+                 0x01, "0.25 s"},
+        TimeCase{"RampFactor", -1, {Cmd(27), Factor(3)},
+                 {false, "sofort", "4", "0.25 s", "1.00 s"}, 0x04, "1.00 s"},
+        TimeCase{"RampFactorAndBasis", -1, {Cmd(26), Factor(2), Basis(2)},
+                 {false, "sofort", "3", "1 s", "3.00 s"}, 0x23, "3.00 s"},
+        TimeCase{"RampLastEntry", -1, {Cmd(26), Factor(15)}, {false, "sofort", "sofort", " ", " "},
+                 0x00, "0.00 s"}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredActions, TimeControls,
+    ::testing::Values(
+        TimeCase{"TimedOpensAsStored", kTimed, {}, {true, "sofort", "3", "1 s", "3.00 s"}, 0x23,
+                 "3.00 s"},
+        TimeCase{"TimedKeepsItsBasisForTheNextFactor", kTimed, {Factor(7)},
+                 {true, "sofort", "7", "1 s", "7.00 s"}, 0x27, "7.00 s"},
+        TimeCase{"RampTimeOpensAsStored", kRampTimed, {},
+                 {false, "sofort", "5", "0.5 s", "2.50 s"}, 0x15, "2.50 s"},
+        TimeCase{"RampTimeKeepsItsBasisForTheNextFactor", kRampTimed, {Factor(0)},
+                 {false, "sofort", "1", "0.5 s", "0.50 s"}, 0x11, "0.50 s"},
+        TimeCase{"RampStoredImmediateOpensAtSofort", kRampSofort, {},
+                 {false, "sofort", "sofort", " ", " "}, 0x00, "0.00 s"},
+        TimeCase{"EndlessOpensAtEndlos", kEndless, {}, {true, "endlos", "endlos", " ", " "}, 0x00,
+                 "0.00 s"},
+        TimeCase{"NoTimeOpensAtAus", kOff, {}, kAusSofort, 0xFF, ""},
+        TimeCase{"DimWithAStoredTimeStoresNone", kDimTimed, {}, kDim, 0xFF, ""}),
+    CaseName);
+
+TEST_F(ActionDialog, EmptyAddressIsRefusedAloneAndTheFocusGoesThere) {
+    Begin();
+    OpenAction(-1, [this](window::Dialog& d) {
+        Click(d, window::IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        ExpectRules(0, {kAddressRule}, d);
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_HAUSCODE), std::to_string(kDefaultHouse));
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_ADRESSE), " ");
+        EXPECT_TRUE(d.GetDlgItem(res::IDC_AKTION_ADRESSE)->HasFocus());
+        // The blank reads as 0 and is refused again.
+        Click(d, window::IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        ExpectRules(1, {kAddressRule}, d);
+        EXPECT_EQ(Record().actionCount, kActions);
+        Type(d, res::IDC_AKTION_ADRESSE, "4321");
+        Click(d, window::IDOK);
+        EXPECT_TRUE(d.IsEnded());
+    });
+    EXPECT_EQ(driver.boxes.size(), 2u);
+    ASSERT_EQ(Record().actionCount, kActions + 1);
+    EXPECT_EQ(Record().actions[kActions].address, 0xE4);
+    EXPECT_EQ(Record().actions[kActions].houseCode, 0xE4E4);
+}
+
+TEST_F(ActionDialog, BothFieldsWrongGiveTwoRulesHouseCodeFirst) {
+    Begin();
+    OpenAction(kTimed, [this](window::Dialog& d) {
+        Type(d, res::IDC_AKTION_HAUSCODE, "12345678");
+        Type(d, res::IDC_AKTION_ADRESSE, "");
+        Click(d, window::IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        ExpectRules(0, {kHouseRule, kAddressRule}, d);
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_HAUSCODE), " ");
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_ADRESSE), " ");
+        EXPECT_TRUE(d.GetDlgItem(res::IDC_AKTION_ADRESSE)->HasFocus());
+        PressEscape(d);
+    }, [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), rowsBefore_); });
+    EXPECT_EQ(Serialized(), store::SerializeTable(table_));
+}
+
+struct Refusal {
+    const char* house;
+    const char* address;
+    const char* rule;
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << '"' << r.house << "\" / \"" << r.address << '"';
+}
+
+class FieldRefusal : public ActionDialog, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(FieldRefusal, ShowsTheRuleAndBlanksOnlyThatField) {
+    const Refusal& r = GetParam();
+    const bool house = r.rule == kHouseRule;
+    Begin();
+    OpenAction(-1, [this, &r, house](window::Dialog& d) {
+        Type(d, res::IDC_AKTION_HAUSCODE, r.house);
+        Type(d, res::IDC_AKTION_ADRESSE, r.address);
+        Click(d, window::IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        ExpectRules(0, {r.rule}, d);
+        const int refused = house ? res::IDC_AKTION_HAUSCODE : res::IDC_AKTION_ADRESSE;
+        const int kept = house ? res::IDC_AKTION_ADRESSE : res::IDC_AKTION_HAUSCODE;
+        EXPECT_EQ(d.GetDlgItemText(refused), " ");
+        EXPECT_EQ(d.GetDlgItemText(kept), house ? r.address : r.house);
+        EXPECT_TRUE(d.GetDlgItem(refused)->HasFocus());
+        PressEscape(d);
+    });
+    EXPECT_EQ(Record().actionCount, kActions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FieldRefusal,
+                         ::testing::Values(Refusal{"12341235", "1234", kHouseRule},
+                                           Refusal{"1234123", "1234", kHouseRule},
+                                           Refusal{"123412341", "1234", kHouseRule},
+                                           Refusal{"0", "1234", kHouseRule},
+                                           Refusal{"", "1234", kHouseRule},
+                                           Refusal{"12341234", "0", kAddressRule},
+                                           Refusal{"12341234", "5", kAddressRule},
+                                           Refusal{"12341234", "123", kAddressRule},
+                                           Refusal{"12341234", "12345", kAddressRule}));
+
+TEST_F(ActionDialog, OkOnAnEditReplacesItsRowInPlace) {
+    Begin();
+    OpenAction(kRampTimed, [](window::Dialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_HAUSCODE), "12341234");
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_ADRESSE), "4321");
+        EXPECT_EQ(ShownText(Combo(d, res::IDC_BEFEHL)), "Rampenzeit (up) programmieren");
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_KOMMENTAR), "Rampe auf");
+        Type(d, res::IDC_AKTION_HAUSCODE, "11112222");
+        Type(d, res::IDC_AKTION_ADRESSE, "2341");
+        PickComboEntry(d, res::IDC_BEFEHL, 23);
+        Type(d, res::IDC_KOMMENTAR, "Tür");
+        Click(d, window::IDOK);
+        EXPECT_TRUE(d.IsEnded());
+    }, [this](window::ListCtrl& rows) {
+        Rows expected = rowsBefore_;
+        expected[kRampTimed] = {"11112222", "2341", "Aus für -> alter Zustand", "2.50 s", "Tür"};
+        EXPECT_EQ(RowTexts(rows), expected);
+    });
+    EXPECT_EQ(Record().actionCount, kActions);
+    const store::MakroAction& a = Record().actions[kRampTimed];
+    EXPECT_EQ(a.houseCode, 0x0055);
+    EXPECT_EQ(a.address, 0x6C);
+    EXPECT_EQ(a.command, 23);
+    EXPECT_EQ(a.timeByte, 0x15);
+    EXPECT_EQ(a.comment, "T\xFCr");
+    // The other actions are as they were.
+    store::MakroTable expected = table_;
+    expected.macros[0].actions[kRampTimed] = a;
+    EXPECT_EQ(Serialized(), store::SerializeTable(expected));
+}
+
+TEST_F(ActionDialog, OkOnANewActionAppendsTheLastRow) {
+    Begin();
+    OpenAction(-1, [](window::Dialog& d) {
+        Type(d, res::IDC_AKTION_ADRESSE, "1234");
+        PickComboEntry(d, res::IDC_BEFEHL, 3);
+        Type(d, res::IDC_KOMMENTAR, "Flurlicht");
+        Click(d, window::IDOK);
+        EXPECT_TRUE(d.IsEnded());
+    }, [this](window::ListCtrl& rows) {
+        Rows expected = rowsBefore_;
+        expected.push_back({"43214321", "1234", "Ein (auf Helligkeitsstufe 3)", "", "Flurlicht"});
+        EXPECT_EQ(RowTexts(rows), expected);
+    });
+    ASSERT_EQ(Record().actionCount, kActions + 1);
+    const store::MakroAction& a = Record().actions[kActions];
+    EXPECT_EQ(a.houseCode, 0xE4E4);
+    EXPECT_EQ(a.address, 0x1B);
+    EXPECT_EQ(a.command, 3);
+    EXPECT_EQ(a.timeByte, 0xFF);
+    EXPECT_EQ(a.comment, "Flurlicht");
+}
+
+TEST_F(ActionDialog, EnterInTheCommentConfirmsCtrlEnterBreaksTheLine) {
+    Begin();
+    OpenAction(-1, [](window::Dialog& d) {
+        Type(d, res::IDC_AKTION_ADRESSE, "1234");
+        Type(d, res::IDC_KOMMENTAR, "Zeile 1");
+        QWidget* comment = Native(d, res::IDC_KOMMENTAR);
+        QTest::keyClick(comment, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(comment, "Zeile 2");
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_KOMMENTAR), "Zeile 1\r\nZeile 2");
+        ASSERT_TRUE(d.GetDlgItem(res::IDC_KOMMENTAR)->HasFocus());
+        PressEnter(d);
+        EXPECT_TRUE(d.IsEnded());
+    });
+    ASSERT_EQ(Record().actionCount, kActions + 1);
+    EXPECT_EQ(Record().actions[kActions].comment, "Zeile 1\r\nZeile 2");
+}
+
+struct CommentCase {
+    const char* name;
+    std::string typed;   // UTF-8
+    std::string stored;  // code page 1252
+};
+
+void PrintTo(const CommentCase& c, std::ostream* os) { *os << c.name; }
+
+class CommentField : public ActionDialog, public ::testing::WithParamInterface<CommentCase> {};
+
+TEST_P(CommentField, KeepsWhatTheFileCanStore) {
+    const CommentCase& c = GetParam();
+    Begin();
+    OpenAction(kTimed, [&c](window::Dialog& d) {
+        Type(d, res::IDC_KOMMENTAR, c.typed);
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_KOMMENTAR), c.stored);
+        Click(d, window::IDOK);
+    }, [&c](window::ListCtrl& rows) { EXPECT_EQ(rows.GetItemText(kTimed, 4), c.stored); });
+    EXPECT_EQ(Record().actions[kTimed].comment.str(), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, CommentField,
+    ::testing::Values(CommentCase{"Umlauts", "Küche Größe", "K\xFC" "che Gr\xF6\xDF" "e"},
+                      CommentCase{"OutsideCodePage", "a☺b", "ab"},
+                      CommentCase{"EuroSign", "5 € ☺", "5 \x80 "},
+                      CommentCase{"AtMost255", std::string(300, 'x'), std::string(255, 'x')},
+                      CommentCase{"UmlautsCountOnce", std::string(254, 'x') + "äö",
+                                  std::string(254, 'x') + "\xE4"}),
+    [](const ::testing::TestParamInfo<CommentCase>& info) { return info.param.name; });
+
+enum class Leave { Abbrechen, Escape, CloseBox };
+
+struct CancelCase {
+    Leave leave;
+    int action;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) {
+    *os << "leave " << static_cast<int>(c.leave) << " action " << c.action;
+}
+
+class CancelledEdit : public ActionDialog, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelledEdit, ChangesNothing) {
+    const CancelCase& c = GetParam();
+    Begin();
+    OpenAction(c.action, [&c](window::Dialog& d) {
+        Type(d, res::IDC_AKTION_HAUSCODE, "11111111");
+        Type(d, res::IDC_AKTION_ADRESSE, "2222");
+        Pick(d, {Cmd(9), Factor(4), Basis(6)});
+        Type(d, res::IDC_KOMMENTAR, "verworfen");
+        switch (c.leave) {
+            case Leave::Abbrechen: Click(d, window::IDCANCEL); break;
+            case Leave::Escape: PressEscape(d); break;
+            case Leave::CloseBox: PressCloseBox(d); break;
+        }
+        EXPECT_TRUE(d.IsEnded());
+    }, [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), rowsBefore_); });
+    EXPECT_EQ(Serialized(), store::SerializeTable(table_));
+    EXPECT_EQ(Record().actions[kActions].comment, "");
+    EXPECT_TRUE(driver.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CancelledEdit,
+                         ::testing::Values(CancelCase{Leave::Abbrechen, kTimed},
+                                           CancelCase{Leave::Escape, kTimed},
+                                           CancelCase{Leave::CloseBox, kTimed},
+                                           CancelCase{Leave::Abbrechen, -1},
+                                           CancelCase{Leave::Escape, -1},
+                                           CancelCase{Leave::CloseBox, -1}));
+
+TEST_F(ActionDialog, SendenWithoutControllerShowsOnlyZugriffsfehler) {
+    NoController();
+    Begin();
+    OpenAction(-1, [this](window::Dialog& d) {
+        // Wrong fields, then right ones: the bridge is looked for first either way.
+        const std::pair<const char*, const char*> rounds[] = {{"", "5"}, {"12341234", "1234"}};
+        for (const auto& [house, address] : rounds) {
+            Type(d, res::IDC_AKTION_HAUSCODE, house);
+            Type(d, res::IDC_AKTION_ADRESSE, address);
+            const std::size_t before = driver.boxes.size();
+            Click(d, res::IDC_SENDEN);
+            EXPECT_FALSE(d.IsEnded());
+            ASSERT_EQ(driver.boxes.size(), before + 1);
+            const UiDriver::Box& box = driver.boxes.back();
+            EXPECT_EQ(box.caption, "Zugriffsfehler");
+            EXPECT_EQ(box.text, Utf8(ui::kAccessErrorText));
+            EXPECT_EQ(box.type, MB_ICONHAND | MB_OK);
+            EXPECT_EQ(box.owner, &d);
+            EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_HAUSCODE), house);
+            EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_ADRESSE), address);
+        }
+        PressEscape(d);
+    });
+    EXPECT_EQ(Serialized(), store::SerializeTable(table_));
+}
+
+struct SendCase {
+    const char* name;
+    int action;           // -1: a new action
+    const char* house;    // typed unless null
+    const char* address;  // typed unless null
+    std::vector<Step> steps;
+    std::vector<std::uint8_t> payload;
+};
+
+void PrintTo(const SendCase& c, std::ostream* os) { *os << c.name; }
+
+class Senden : public ActionDialog, public ::testing::WithParamInterface<SendCase> {};
+
+TEST_P(Senden, SendsTheShownActionOnceAndChangesNothing) {
+    const SendCase& c = GetParam();
+    AttachController();
+    Begin();
+    const std::string line = controller->DevicePath();
+    const int idle = OpenDescriptors(line);
+    OpenAction(c.action, [this, &c, &line, idle](window::Dialog& d) {
+        if (c.house) Type(d, res::IDC_AKTION_HAUSCODE, c.house);
+        if (c.address) Type(d, res::IDC_AKTION_ADRESSE, c.address);
+        Pick(d, c.steps);
+        const Rows rows = RowTexts(*actionRows_);
+        const std::string record = Serialized();
+        // The second click finds the port closed by the first and opens it again.
+        for (std::size_t click = 1; click <= 2; ++click) {
+            Click(d, res::IDC_SENDEN);
+            EXPECT_FALSE(d.IsEnded());
+            EXPECT_TRUE(driver.boxes.empty());
+            EXPECT_EQ(OpenDescriptors(line), idle) << "the port stayed open";
+            const auto requests = controller->Requests();
+            ASSERT_EQ(requests.size(), click);
+            EXPECT_EQ(requests.back(), c.payload);
+        }
+        EXPECT_EQ(RowTexts(*actionRows_), rows);
+        EXPECT_EQ(Serialized(), record);
+        PressEscape(d);
+    });
+    EXPECT_EQ(Serialized(), store::SerializeTable(table_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, Senden,
+    ::testing::Values(
+        SendCase{"TimedLevel", -1, "12341234", "1234", {Cmd(5), Factor(3), Basis(2)},
+                 {0x53, 0x1B, 0x1B, 0x1B, 0x25, 0x23}},
+        SendCase{"Endless", -1, "12341234", "1234", {Cmd(17), Factor(16)},
+                 {0x53, 0x1B, 0x1B, 0x1B, 0x11, 0x00}},
+        SendCase{"RampPreset", -1, "12341234", "1234", {Cmd(26)},
+                 {0x53, 0x1B, 0x1B, 0x1B, 0x3C, 0x01}},
+        SendCase{"NoTimeSetsBit5", -1, "44444444", "4321", {}, {0x53, 0xFF, 0xFF, 0xE4, 0x20, 0xFF}},
+        SendCase{"DimSendsNoTime", -1, "12341234", "1234", {Cmd(21)},
+                 {0x53, 0x1B, 0x1B, 0x1B, 0x35, 0xFF}},
+        SendCase{"HighCodeImmediately", -1, "11111111", "1111", {Cmd(29), Factor(16)},
+                 {0x53, 0x00, 0x00, 0x00, 0x1F, 0x00}},
+        SendCase{"StoredEndless", kEndless, nullptr, nullptr, {},
+                 {0x53, 0xFF, 0xFF, 0xFF, 0x11, 0x00}},
+        SendCase{"StoredRampTime", kRampTimed, nullptr, nullptr, {},
+                 {0x53, 0x1B, 0x1B, 0xE4, 0x3C, 0x15}}),
+    [](const ::testing::TestParamInfo<SendCase>& info) { return info.param.name; });
+
+TEST_F(ActionDialog, SendenWithWrongFieldsSendsNothingAndFreesThePort) {
+    AttachController();
+    Begin();
+    const std::string line = controller->DevicePath();
+    const int idle = OpenDescriptors(line);
+    OpenAction(-1, [this, &line, idle](window::Dialog& d) {
+        Type(d, res::IDC_AKTION_HAUSCODE, "1234123");
+        Click(d, res::IDC_SENDEN);
+        EXPECT_FALSE(d.IsEnded());
+        ExpectRules(0, {kHouseRule, kAddressRule}, d);
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_HAUSCODE), " ");
+        EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_ADRESSE), " ");
+        EXPECT_TRUE(d.GetDlgItem(res::IDC_AKTION_ADRESSE)->HasFocus());
+        EXPECT_EQ(controller->Letters(), "");
+        EXPECT_EQ(OpenDescriptors(line), idle) << "the port stayed open";
+        Type(d, res::IDC_AKTION_HAUSCODE, "12341234");
+        Type(d, res::IDC_AKTION_ADRESSE, "1234");
+        Click(d, res::IDC_SENDEN);
+        EXPECT_EQ(driver.boxes.size(), 2u);
+        EXPECT_EQ(controller->Requests(),
+                  (std::vector<std::vector<std::uint8_t>>{{0x53, 0x1B, 0x1B, 0x1B, 0x20, 0xFF}}));
+        PressEscape(d);
+    });
+    EXPECT_EQ(Record().actionCount, kActions);
+}
+
+class SendenFailure : public ActionDialog, public ::testing::WithParamInterface<testsupport::Fault> {};
+
+TEST_P(SendenFailure, ShowsFehlerBeimSendenAndTheNextClickWorks) {
+    AttachController();
+    controller->SetFault('S', GetParam());
+    Begin();
+    const std::string line = controller->DevicePath();
+    const int idle = OpenDescriptors(line);
+    OpenAction(kTimed, [this, &line, idle](window::Dialog& d) {
+        Click(d, res::IDC_SENDEN);
+        EXPECT_FALSE(d.IsEnded());
+        ASSERT_EQ(driver.boxes.size(), 1u);
+        EXPECT_EQ(driver.boxes[0].text, "Fehler beim Senden");
+        EXPECT_EQ(driver.boxes[0].caption, kTitle);
+        EXPECT_EQ(driver.boxes[0].type, MB_OK);
+        EXPECT_EQ(driver.boxes[0].owner, &d);
+        EXPECT_EQ(OpenDescriptors(line), idle) << "the port stayed open";
+        Click(d, res::IDC_SENDEN);
+        EXPECT_EQ(driver.boxes.size(), 1u);
+        const std::vector<std::uint8_t> timed{0x53, 0x1B, 0x1B, 0x1B, 0x25, 0x23};
+        EXPECT_EQ(controller->Requests(), (std::vector<std::vector<std::uint8_t>>{timed, timed}));
+        EXPECT_EQ(OpenDescriptors(line), idle);
+        PressEscape(d);
+    }, [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), rowsBefore_); });
+    EXPECT_EQ(Serialized(), store::SerializeTable(table_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SendenFailure,
+                         ::testing::Values(testsupport::Fault::Silent,
+                                           testsupport::Fault::BadChecksum),
+                         [](const ::testing::TestParamInfo<testsupport::Fault>& info) {
+                             return info.param == testsupport::Fault::Silent ? "Silent"
+                                                                             : "BadChecksum";
+                         });
+
+}  // namespace
+}  // namespace korvo::uitest
