@@ -78,14 +78,8 @@ void InstallBridge(BridgeLibrary& library)
     Installed() = &library;
 }
 
-ScopedBridge::ScopedBridge(BridgeLibrary& library) : previous_(Installed())
+ScopedBridge::ScopedBridge(BridgeLibrary& library) : ScopedOverride(Installed(), &library)
 {
-    Installed() = &library;
-}
-
-ScopedBridge::~ScopedBridge()
-{
-    Installed() = previous_;
 }
 
 }  // namespace korvo::link

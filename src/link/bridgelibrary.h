@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/scopedoverride.h"
+
 namespace korvo::link {
 
 // The device handle of the bridge library; -1 is the invalid handle.
@@ -47,15 +49,9 @@ BridgeLibrary& Bridge();
 void InstallBridge(BridgeLibrary& library);
 
 // Test seam: puts a library in place of the installed one while the object lives.
-class ScopedBridge {
+class ScopedBridge : public base::ScopedOverride<BridgeLibrary*> {
 public:
     explicit ScopedBridge(BridgeLibrary& library);
-    ~ScopedBridge();
-    ScopedBridge(const ScopedBridge&) = delete;
-    ScopedBridge& operator=(const ScopedBridge&) = delete;
-
-private:
-    BridgeLibrary* previous_;
 };
 
 }  // namespace korvo::link

@@ -3,7 +3,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "platform/window/ansi.h"
+#include "base/cp1252.h"
 #include "res/resource.h"
 
 namespace korvo::res {
@@ -13,7 +13,7 @@ namespace {
 using window::ControlKind;
 using window::ControlTemplate;
 using window::kNoId;
-using namespace window::literals;
+using namespace base::literals;
 namespace st = window::style;
 
 constexpr unsigned kVis = st::kVisible;

@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "platform/window/ansi.h"
+#include "base/cp1252.h"
 #include "res/resource.h"
 
 namespace korvo::res {
 
 namespace {
 
-using namespace window::literals;
+using namespace base::literals;
 using window::MenuEntry;
 using window::MenuKind;
 

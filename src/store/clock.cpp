@@ -17,10 +17,7 @@ std::time_t CurrentTime() {
     return source ? source() : std::time(nullptr);
 }
 
-ScopedClock::ScopedClock(std::function<std::time_t()> clock) : previous_(std::move(Source())) {
-    Source() = std::move(clock);
-}
-
-ScopedClock::~ScopedClock() { Source() = std::move(previous_); }
+ScopedClock::ScopedClock(std::function<std::time_t()> clock)
+    : ScopedOverride(Source(), std::move(clock)) {}
 
 }  // namespace korvo::store

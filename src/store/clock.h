@@ -3,6 +3,8 @@
 #include <ctime>
 #include <functional>
 
+#include "base/scopedoverride.h"
+
 namespace korvo::store {
 
 // The one source of the current calendar time (seconds since 1970, UTC) for the random
@@ -10,15 +12,9 @@ namespace korvo::store {
 std::time_t CurrentTime();
 
 // Test seam: replaces the clock while the object lives.
-class ScopedClock {
+class ScopedClock : public base::ScopedOverride<std::function<std::time_t()>> {
 public:
     explicit ScopedClock(std::function<std::time_t()> clock);
-    ~ScopedClock();
-    ScopedClock(const ScopedClock&) = delete;
-    ScopedClock& operator=(const ScopedClock&) = delete;
-
-private:
-    std::function<std::time_t()> previous_;
 };
 
 }  // namespace korvo::store

@@ -8,7 +8,7 @@
 #include "res/mainframe.h"
 #include "res/resource.h"
 #include "res/strings.h"
-#include "store/cp1252.h"
+#include "base/cp1252.h"
 #include "ui/aboutdlg.h"
 #include "ui/messages.h"
 
@@ -21,7 +21,7 @@ std::string DamagedFileText(int macros, const std::string& keptAs) {
     std::string text = std::string(kDamagedFileText) + "\r\n";
     text += macros == 1 ? kDamagedFileOneMacro : count;
     if (keptAs.empty()) return text + "\r\n" + kDamagedFileNotKept;
-    return text + "\r\n" + kDamagedFileKept + "\r\n" + store::Utf8ToCp1252(keptAs);
+    return text + "\r\n" + kDamagedFileKept + "\r\n" + base::Utf8ToCp1252(keptAs);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/window/ansi.h"
+#include "base/cp1252.h"
 
 // Texts of the program's message boxes (code page 1252).
 namespace korvo::ui {
 
-using window::literals::operator""_ansi;
+using base::literals::operator""_ansi;
 
 // Shown by every window whose command cannot open the controller's bridge.
 inline constexpr const char* kAccessErrorCaption = "Zugriffsfehler";

@@ -10,7 +10,7 @@
 #include "res/resource.h"
 #include "samples.h"
 #include "store/codecs.h"
-#include "store/cp1252.h"
+#include "base/cp1252.h"
 #include "support/controller_emulator.h"
 #include "support/pty_bridge.h"
 #include "uidriver.h"
@@ -34,7 +34,7 @@ store::MakroAction Action(std::uint32_t house, std::uint32_t address, std::uint8
     action.address = static_cast<std::uint8_t>(store::EncodeDigits(address, 4));
     action.command = command;
     action.timeByte = timeByte;
-    action.comment = store::Utf8ToCp1252(utf8Comment);
+    action.comment = base::Utf8ToCp1252(utf8Comment);
     return action;
 }
 

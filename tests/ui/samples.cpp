@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "store/codecs.h"
-#include "store/cp1252.h"
+#include "base/cp1252.h"
 #include "store/makrofile.h"
 
 namespace korvo::uitest {
@@ -27,7 +27,7 @@ store::Makro Macro(const char* utf8Name, std::uint32_t house, std::uint32_t addr
                    std::uint8_t command, std::uint8_t flags, std::uint16_t time,
                    std::uint8_t input, int actions) {
     store::Makro m;
-    m.name = store::Utf8ToCp1252(utf8Name);
+    m.name = base::Utf8ToCp1252(utf8Name);
     m.houseCode = store::EncodeDigits(house, 8);
     m.address = store::EncodeDigits(address, 4);
     m.command = command;
@@ -40,7 +40,7 @@ store::Makro Macro(const char* utf8Name, std::uint32_t house, std::uint32_t addr
         m.actions[a].address = store::EncodeDigits(1111 + static_cast<std::uint32_t>(a % 4), 4);
         m.actions[a].command = static_cast<std::uint8_t>(a % 30);
         m.actions[a].timeByte = store::kNoTime;
-        m.actions[a].comment = store::Utf8ToCp1252("Aktion für Küche");
+        m.actions[a].comment = base::Utf8ToCp1252("Aktion für Küche");
     }
     return m;
 }

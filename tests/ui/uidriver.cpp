@@ -12,7 +12,7 @@
 
 #include "platform/window/qtsupport.h"
 #include "platform/window/waitcursor.h"
-#include "store/cp1252.h"
+#include "base/cp1252.h"
 
 namespace korvo::uitest {
 
@@ -63,8 +63,8 @@ void UiDriver::OnUpdateWindow(const window::Wnd& wnd) {
     if (onUpdateWindow) onUpdateWindow(wnd);
 }
 
-std::string Utf8(std::string_view ansi) { return store::Cp1252ToUtf8(ansi); }
-std::string Ansi(std::string_view utf8) { return store::Utf8ToCp1252(utf8); }
+std::string Utf8(std::string_view ansi) { return base::Cp1252ToUtf8(ansi); }
+std::string Ansi(std::string_view utf8) { return base::Utf8ToCp1252(utf8); }
 
 void Click(window::Wnd& parent, int id) {
     QWidget* widget = Control(parent, id);

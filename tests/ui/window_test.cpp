@@ -1,25 +1,14 @@
-// The window layer's own rules: code page literals, the number reading of a field, dialog units.
+// The window layer's own rules: the number reading of a field, dialog units.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "platform/window/ansi.h"
 #include "platform/window/dialogunits.h"
 #include "platform/window/dlgitemint.h"
 
 namespace korvo::window {
 namespace {
-
-using namespace literals;
-
-TEST(AnsiLiteral, ConvertsUtf8SourceTextToCodePage1252) {
-    EXPECT_EQ(std::string("Löschen"_ansi), "L\xF6schen");
-    EXPECT_EQ(std::string("Übertragen"_ansi), "\xDC" "bertragen");
-    EXPECT_EQ(std::string("Außentür €"_ansi), "Au\xDF" "ent\xFC" "r \x80");
-    EXPECT_EQ(AnsiToUnicode(0x80), U'€');
-    EXPECT_EQ(UnicodeToAnsi(U'Ā'), -1);
-}
 
 struct IntCase {
     const char* text;

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
-#include "platform/window/ansi.h"
+#include "base/cp1252.h"
 #include "platform/window/editwidgets.h"
 #include "platform/window/wndimpl.h"
 
@@ -15,7 +15,7 @@ QString KeepAnsi(const QString& text, bool digitsOnly) {
     kept.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
         const bool allowed = digitsOnly ? (c >= U'0' && c <= U'9')
-                                        : (c == U'\n' || (c >= 0x20 && UnicodeToAnsi(c) >= 0));
+                                        : (c == U'\n' || (c >= 0x20 && base::UnicodeToCp1252(c) >= 0));
         if (allowed) kept.append(QChar(static_cast<char16_t>(c)));
     }
     return kept;

@@ -8,7 +8,6 @@ ModalHook* g_hook = nullptr;
 
 ModalHook* InstalledModalHook() { return g_hook; }
 
-ScopedModalHook::ScopedModalHook(ModalHook& hook) : previous_(g_hook) { g_hook = &hook; }
-ScopedModalHook::~ScopedModalHook() { g_hook = previous_; }
+ScopedModalHook::ScopedModalHook(ModalHook& hook) : ScopedOverride(g_hook, &hook) {}
 
 }  // namespace korvo::window

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/scopedoverride.h"
+
 namespace korvo::window {
 
 class Dialog;
@@ -29,15 +31,9 @@ public:
 
 ModalHook* InstalledModalHook();
 
-class ScopedModalHook {
+class ScopedModalHook : public base::ScopedOverride<ModalHook*> {
 public:
     explicit ScopedModalHook(ModalHook& hook);
-    ~ScopedModalHook();
-    ScopedModalHook(const ScopedModalHook&) = delete;
-    ScopedModalHook& operator=(const ScopedModalHook&) = delete;
-
-private:
-    ModalHook* previous_;
 };
 
 }  // namespace korvo::window

@@ -22,16 +22,6 @@ std::string ProgramFolder() {
 }
 
 ScopedProgramFolder::ScopedProgramFolder(std::string folder)
-    : previous_(Override().value_or(std::string())), hadPrevious_(Override().has_value()) {
-    Override() = std::move(folder);
-}
-
-ScopedProgramFolder::~ScopedProgramFolder() {
-    if (hadPrevious_) {
-        Override() = previous_;
-    } else {
-        Override().reset();
-    }
-}
+    : ScopedOverride(Override(), std::move(folder)) {}
 
 }  // namespace korvo::window

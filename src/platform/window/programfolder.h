@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "base/scopedoverride.h"
 
 namespace korvo::window {
 
@@ -9,16 +12,9 @@ namespace korvo::window {
 std::string ProgramFolder();
 
 // Test seam: the folder that ProgramFolder gives while the object lives.
-class ScopedProgramFolder {
+class ScopedProgramFolder : public base::ScopedOverride<std::optional<std::string>> {
 public:
     explicit ScopedProgramFolder(std::string folder);
-    ~ScopedProgramFolder();
-    ScopedProgramFolder(const ScopedProgramFolder&) = delete;
-    ScopedProgramFolder& operator=(const ScopedProgramFolder&) = delete;
-
-private:
-    std::string previous_;
-    bool hadPrevious_;
 };
 
 }  // namespace korvo::window

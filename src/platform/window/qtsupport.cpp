@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "platform/window/ansi.h"
+#include "base/cp1252.h"
 #include "platform/window/dialogunits.h"
 #include "platform/window/wnd.h"
 #include "platform/window/wndimpl.h"
@@ -13,7 +13,7 @@ QString FromAnsi(std::string_view text) {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
     for (const char c : text) {
-        out.append(QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c)))));
+        out.append(QChar(static_cast<char16_t>(base::Cp1252ToUnicode(static_cast<unsigned char>(c)))));
     }
     return out;
 }
@@ -22,7 +22,7 @@ std::string ToAnsi(const QString& text) {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
     for (const char32_t c : text.toUcs4()) {
-        const int a = UnicodeToAnsi(c);
+        const int a = base::UnicodeToCp1252(c);
         out.push_back(a < 0 ? '?' : static_cast<char>(a));
     }
     return out;
@@ -39,7 +39,7 @@ QString DisplayText(std::string_view text) {
             }
             out.append(QChar('\n'));
         } else {
-            out.append(QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c)))));
+            out.append(QChar(static_cast<char16_t>(base::Cp1252ToUnicode(static_cast<unsigned char>(c)))));
         }
     }
     return out;

@@ -1,8 +1,8 @@
-#include "store/cp1252.h"
+#include "base/cp1252.h"
 
 #include <gtest/gtest.h>
 
-namespace korvo::store {
+namespace korvo::base {
 namespace {
 
 TEST(Cp1252, EveryByteRoundTrips) {
@@ -26,5 +26,14 @@ TEST(Cp1252, WhatItCannotHoldBecomesQuestionMark) {
     EXPECT_EQ(UnicodeToCp1252(U"\u0100"), "?");
 }
 
+TEST(Cp1252, LiteralsAreConvertedWhenTheyCompile) {
+    using namespace literals;
+    EXPECT_EQ(std::string("Löschen"_ansi), "L\xF6schen");
+    EXPECT_EQ(std::string("Übertragen"_ansi), "\xDC" "bertragen");
+    EXPECT_EQ(std::string("Außentür €"_ansi), "Au\xDF" "ent\xFC" "r \x80");
+    static_assert(Cp1252ToUnicode(0x80) == U'€');
+    static_assert(UnicodeToCp1252(U'Ā') == -1);
+}
+
 }  // namespace
-}  // namespace korvo::store
+}  // namespace korvo::base
