@@ -2,19 +2,20 @@
 
 #include <QAbstractButton>
 
+#include "platform/window/qtsupport.h"
 #include "platform/window/wndimpl.h"
 
 namespace korvo::window {
 
 void Button::SetCheck(int state) {
-    if (auto* button = qobject_cast<QAbstractButton*>(impl().widget.data())) {
+    if (auto* button = qobject_cast<QAbstractButton*>(NativeWidget(*this))) {
         const QSignalBlocker block(button);
         button->setChecked(state == BST_CHECKED);
     }
 }
 
 int Button::GetCheck() const {
-    auto* button = qobject_cast<QAbstractButton*>(impl().widget.data());
+    auto* button = qobject_cast<QAbstractButton*>(NativeWidget(*this));
     return button && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
 }
 

@@ -8,7 +8,7 @@
 namespace korvo::window {
 
 namespace {
-QComboBox* Box(const Wnd& wnd) { return qobject_cast<QComboBox*>(wnd.impl().widget.data()); }
+QComboBox* Box(const Wnd& wnd) { return qobject_cast<QComboBox*>(NativeWidget(wnd)); }
 }  // namespace
 
 int ComboBox::AddString(std::string_view text) { return InsertString(-1, text); }

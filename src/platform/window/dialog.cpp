@@ -63,7 +63,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override {
         event->ignore();  // the dialog goes only through EndDialog
-        owner_.HandleClose();
+        detail::Access::Close(owner_);
     }
 
 private:
@@ -76,7 +76,7 @@ private:
         QWidget* focused = focusWidget();
         if (step == 0 || !focused) return false;
         std::vector<QWidget*> controls;
-        for (Wnd* child : owner_.impl().children) {
+        for (Wnd* child : ImplOf(owner_).children) {
             if (QWidget* w = NativeWidget(*child)) controls.push_back(w);
         }
         const auto at = std::find(controls.begin(), controls.end(), focused);
@@ -141,8 +141,9 @@ void Dialog::CreateFromTemplate() {
     widget->setFixedSize(client.cx, client.cy);
     Attach(*this, widget, nullptr, template_.id);
     for (const ControlTemplate& control : template_.controls) {
-        impl().owned.push_back(BuildControl(control, widget, *this, base_));
-        if (QWidget* built = NativeWidget(*impl().owned.back()); qobject_cast<QAbstractButton*>(built)) {
+        ImplOf(*this).owned.push_back(BuildControl(control, widget, *this, base_));
+        if (QWidget* built = NativeWidget(*ImplOf(*this).owned.back());
+            qobject_cast<QAbstractButton*>(built)) {
             built->installEventFilter(widget);
         }
     }
@@ -157,7 +158,7 @@ int Dialog::DoModal() {
     g_running = this;
     QWidget* widget = NativeWidget(*this);
     if (OnInitDialog() && !ended_) {
-        for (Wnd* child : impl().children) {
+        for (Wnd* child : ImplOf(*this).children) {
             QWidget* w = NativeWidget(*child);
             if (w && w->focusPolicy() == Qt::StrongFocus && !w->isHidden() && w->isEnabled()) {
                 w->setFocus(Qt::TabFocusReason);

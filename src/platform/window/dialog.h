@@ -29,9 +29,6 @@ public:
 
     bool OnCommand(int id, int code) override;
 
-    // Called by the dialog's window; not part of the program's use.
-    void HandleClose() { OnClose(); }
-
 protected:
     // True: the focus goes to the first visible and enabled tab stop.
     virtual bool OnInitDialog();
@@ -40,6 +37,7 @@ protected:
     virtual void OnClose();
 
 private:
+    friend struct detail::Access;
     void CreateFromTemplate();
 
     const DialogTemplate& template_;

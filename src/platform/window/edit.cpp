@@ -6,6 +6,7 @@
 
 #include "base/cp1252.h"
 #include "platform/window/editwidgets.h"
+#include "platform/window/qtsupport.h"
 #include "platform/window/wndimpl.h"
 
 namespace korvo::window {
@@ -98,16 +99,16 @@ void MultiLineEdit::inputMethodEvent(QInputMethodEvent* event) {
 
 void Edit::SetLimitText(int limit) {
     if (limit <= 0) limit = 32767;
-    if (auto* line = qobject_cast<QLineEdit*>(impl().widget.data())) {
+    if (auto* line = qobject_cast<QLineEdit*>(NativeWidget(*this))) {
         line->setMaxLength(limit);
-    } else if (auto* multi = dynamic_cast<MultiLineEdit*>(impl().widget.data())) {
+    } else if (auto* multi = dynamic_cast<MultiLineEdit*>(NativeWidget(*this))) {
         multi->SetLimit(limit);
     }
 }
 
 int Edit::GetLimitText() const {
-    if (auto* line = qobject_cast<QLineEdit*>(impl().widget.data())) return line->maxLength();
-    if (auto* multi = dynamic_cast<MultiLineEdit*>(impl().widget.data())) return multi->Limit();
+    if (auto* line = qobject_cast<QLineEdit*>(NativeWidget(*this))) return line->maxLength();
+    if (auto* multi = dynamic_cast<MultiLineEdit*>(NativeWidget(*this))) return multi->Limit();
     return 0;
 }
 

@@ -47,7 +47,7 @@ private:
     QSize margins_{0, 0};
 };
 
-QMainWindow* Main(const Wnd& wnd) { return qobject_cast<QMainWindow*>(wnd.impl().widget.data()); }
+QMainWindow* Main(const Wnd& wnd) { return qobject_cast<QMainWindow*>(NativeWidget(wnd)); }
 
 FrameWnd::MenuItemInfo Describe(QAction* action) {
     FrameWnd::MenuItemInfo info;

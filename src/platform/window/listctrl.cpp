@@ -13,7 +13,7 @@ namespace korvo::window {
 
 namespace {
 
-QTreeWidget* Tree(const Wnd& wnd) { return qobject_cast<QTreeWidget*>(wnd.impl().widget.data()); }
+QTreeWidget* Tree(const Wnd& wnd) { return qobject_cast<QTreeWidget*>(NativeWidget(wnd)); }
 
 // The double-click of the list view, with the row under the mouse.
 class DoubleClickFilter : public QObject {

@@ -63,6 +63,6 @@ QFont DialogFont(const char* fontName, int pointSize) {
     return font;
 }
 
-QWidget* NativeWidget(const Wnd& wnd) { return wnd.impl().widget.data(); }
+QWidget* NativeWidget(const Wnd& wnd) { return detail::Access::Of(wnd).widget.data(); }
 
 }  // namespace korvo::window

@@ -9,11 +9,6 @@
 
 namespace korvo::window {
 
-class ViewWidgetAccess {
-public:
-    static void Size(View& view, int cx, int cy) { view.OnSize(cx, cy); }
-};
-
 namespace {
 
 class ViewWidget : public QWidget {
@@ -23,7 +18,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        ViewWidgetAccess::Size(view_, event->size().width(), event->size().height());
+        detail::Access::Size(view_, event->size().width(), event->size().height());
     }
 
 private:

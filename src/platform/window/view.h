@@ -21,7 +21,7 @@ protected:
     virtual void OnSize(int cx, int cy);
 
 private:
-    friend class ViewWidgetAccess;
+    friend struct detail::Access;
 };
 
 }  // namespace korvo::window

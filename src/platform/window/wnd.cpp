@@ -17,11 +17,11 @@
 namespace korvo::window {
 
 void Attach(Wnd& wnd, QWidget* widget, Wnd* parent, int id) {
-    auto& impl = wnd.impl();
+    auto& impl = ImplOf(wnd);
     impl.widget = widget;
     impl.id = id;
     impl.parent = parent;
-    if (parent) parent->impl().children.push_back(&wnd);
+    if (parent) ImplOf(*parent).children.push_back(&wnd);
 }
 
 void NotifyCommand(Wnd& wnd, int code) {

@@ -10,6 +10,10 @@
 
 namespace korvo::window {
 
+namespace detail {
+struct Access;
+}
+
 // A window: a frame, a view, a dialog or a control. Children are addressed by their id.
 // Texts are code page 1252. Values set by code raise no notification; only what the user does
 // reaches OnCommand and OnNotify of the window that created the control.
@@ -60,14 +64,13 @@ public:
     virtual bool OnCommand(int id, int code);
     virtual bool OnNotify(int id, int code, int item);
 
-    struct Impl;
-    Impl& impl() const { return *impl_; }
-
 protected:
     // Deletes the children it owns and the widget.
     void DestroyWindow();
 
 private:
+    friend struct detail::Access;
+    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

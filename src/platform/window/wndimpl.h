@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/window/dialog.h"
+#include "platform/window/view.h"
 #include "platform/window/wnd.h"
 
 namespace korvo::window {
@@ -23,6 +25,17 @@ inline constexpr const char* kNoPrefixProperty = "korvoNoPrefix";    // static: 
 inline constexpr const char* kGroupProperty = "korvoGroup";          // starts an arrow-key group
 // The text last set, for windows whose widget shows it transformed.
 inline constexpr const char* kTextProperty = "korvoText";
+
+namespace detail {
+// The layer's one way into a window's own state and the handlers that its widget calls.
+struct Access {
+    static Wnd::Impl& Of(const Wnd& wnd) { return *wnd.impl_; }
+    static void Close(Dialog& dialog) { dialog.OnClose(); }
+    static void Size(View& view, int cx, int cy) { view.OnSize(cx, cy); }
+};
+}  // namespace detail
+
+inline auto& ImplOf(const Wnd& wnd) { return detail::Access::Of(wnd); }
 
 // Joins a window to its widget and its parent.
 void Attach(Wnd& wnd, QWidget* widget, Wnd* parent, int id);
