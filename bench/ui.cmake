@@ -4,12 +4,16 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 add_executable(ui_bench_bare ${CMAKE_CURRENT_LIST_DIR}/ui_bare.cpp)
 target_link_libraries(ui_bench_bare PRIVATE Qt6::Widgets)
 
+# The program built as korvozant is, ending once its window is painted.
+add_executable(ui_bench_program ${CMAKE_CURRENT_LIST_DIR}/ui_program.cpp)
+target_link_libraries(ui_bench_program PRIVATE korvo_ui korvo_bridge Qt6::Widgets)
+
 add_executable(ui_startup ${CMAKE_CURRENT_LIST_DIR}/ui_startup.cpp)
 target_link_libraries(ui_startup PRIVATE korvo_store)
 target_compile_definitions(ui_startup PRIVATE
-  KORVOZANT_PATH="$<TARGET_FILE:korvozant>"
+  PROGRAM_PATH="$<TARGET_FILE:ui_bench_program>"
   BARE_PATH="$<TARGET_FILE:ui_bench_bare>")
-add_dependencies(ui_startup korvozant ui_bench_bare)
+add_dependencies(ui_startup ui_bench_program ui_bench_bare)
 
 # Opening a macro of the full table against an empty macro dialog: ui_makrodialog [runs]
 add_executable(ui_makrodialog ${CMAKE_CURRENT_LIST_DIR}/ui_makrodialog.cpp)

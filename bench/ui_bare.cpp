@@ -3,10 +3,8 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QTimer>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
+
+#include "shown.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -16,15 +14,6 @@ int main(int argc, char** argv) {
     window.setCentralWidget(new QWidget(&window));
     window.setFixedSize(868, 651);
     window.show();
-    if (std::getenv("KORVO_BENCH_EXIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, &window, [&window] {
-            window.repaint();
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("shown %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
-            QApplication::quit();
-        });
-    }
+    ExitWhenShown();
     return app.exec();
 }

@@ -47,7 +47,6 @@ bool RunOnce(const std::string& program, Sample& sample) {
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, STDERR_FILENO);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("KORVO_BENCH_EXIT_WHEN_SHOWN", "1", 1);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -112,7 +111,7 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/korvo-bench-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     const fs::path root(pattern);
-    const std::string program = Install(root / "program", KORVOZANT_PATH);
+    const std::string program = Install(root / "program", PROGRAM_PATH);
     const std::string bare = Install(root / "bare", BARE_PATH);
     korvo::store::MakroTable table = FullTable();
     table.folder = (root / "program").string();

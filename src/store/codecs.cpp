@@ -1,9 +1,9 @@
-#include "codecs.h"
+#include "store/codecs.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "clock.h"
+#include "store/clock.h"
 
 namespace korvo::store {
 

@@ -1,4 +1,4 @@
-#include "commandtable.h"
+#include "store/commandtable.h"
 
 namespace korvo::store {
 

@@ -1,4 +1,4 @@
-#include "makrofile.h"
+#include "store/makrofile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "codecs.h"
+#include "store/codecs.h"
 
 namespace korvo::store {
 namespace {

@@ -1,6 +1,6 @@
-#include "makrotable.h"
+#include "store/makrotable.h"
 
-#include "codecs.h"
+#include "store/codecs.h"
 
 namespace korvo::store {
 

@@ -1,9 +1,9 @@
-#include "rowtexts.h"
+#include "store/rowtexts.h"
 
 #include <cstdio>
 
-#include "codecs.h"
-#include "commandtable.h"
+#include "store/codecs.h"
+#include "store/commandtable.h"
 
 namespace korvo::store {
 

@@ -1,5 +1,3 @@
-#include <cstdlib>
-
 #include "link/bridgelibrary.h"
 #include "platform/bridge/linuxbridge.h"
 #include "platform/window/application.h"
@@ -12,9 +10,5 @@ int main(int argc, char** argv) {
 
     korvo::ui::CKorvoZantApp app;
     if (!app.InitInstance()) return 1;
-    // Start-up benchmark only: report when the main window has been painted, then end.
-    if (std::getenv("KORVO_BENCH_EXIT_WHEN_SHOWN")) {
-        korvo::window::Application::ExitWhenShown(*app.MainFrame());
-    }
     return application.Run();
 }

@@ -22,7 +22,7 @@
 #include "platform/window/dialog.h"
 #include "platform/window/edit.h"
 #include "platform/window/messagebox.h"
-#include "platform/window/qtsupport.h"
+#include "platform/window/testing.h"
 #include "uidriver.h"
 
 namespace korvo::uitest {

@@ -1,19 +1,20 @@
 // The main window: caption, fixed size, menu, toolbar, shortcut and the list with its columns.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
 
 #include "appfixture.h"
-#include "platform/window/qtsupport.h"
+#include "platform/window/testing.h"
 #include "res/resource.h"
 
 namespace korvo::uitest {
 namespace {
 
-using Item = window::FrameWnd::MenuItemInfo;
+using Item = window::MenuItemInfo;
 
 std::string Describe(const std::vector<Item>& items, int depth = 0) {
     std::string text;
@@ -33,17 +34,17 @@ class MainFrame : public AppTest {};
 TEST_F(MainFrame, IsAFixedWindowWithTheCaption) {
     Start();
     EXPECT_EQ(Utf8(Frame().GetWindowText()), "Tamsel Korvo Pelmarin");
-    EXPECT_EQ(Frame().OuterSize(), (window::Size{868, 651}));
-    EXPECT_TRUE(Frame().IsFixedSize());
-    EXPECT_FALSE(Frame().HasMaximizeBox());
-    EXPECT_TRUE(Frame().HasMinimizeBox());
-    EXPECT_FALSE(Frame().HasStatusBar());
-    EXPECT_TRUE(Frame().HasWindowIcon());
+    EXPECT_EQ(window::OuterSize(Frame()), (window::Size{868, 651}));
+    EXPECT_TRUE(window::IsFixedSize(Frame()));
+    EXPECT_FALSE(window::HasMaximizeBox(Frame()));
+    EXPECT_TRUE(window::HasMinimizeBox(Frame()));
+    EXPECT_FALSE(window::HasStatusBar(Frame()));
+    EXPECT_TRUE(window::HasWindowIcon(Frame()));
 }
 
 TEST_F(MainFrame, HasMenu128Exactly) {
     Start();
-    EXPECT_EQ(Describe(Frame().MenuItems()),
+    EXPECT_EQ(Describe(window::MenuItems(Frame())),
               "&Datei 0\n"
               "  &Makro 0\n"
               "    &Neu 57600\n"
@@ -60,7 +61,7 @@ TEST_F(MainFrame, HasMenu128Exactly) {
 
 TEST_F(MainFrame, HasToolbar128InOrderWithTheTips) {
     Start();
-    const auto items = Frame().ToolbarItems();
+    const auto items = window::ToolbarItems(Frame());
     std::vector<std::pair<int, std::string>> got;
     for (const auto& item : items) got.emplace_back(item.id, Utf8(item.tooltip));
     const std::vector<std::pair<int, std::string>> expected{
@@ -72,13 +73,31 @@ TEST_F(MainFrame, HasToolbar128InOrderWithTheTips) {
         if (item.id == 0) continue;
         EXPECT_EQ(item.image, (window::Size{15, 15}));
         EXPECT_EQ(item.button, (window::Size{22, 22}));
+        EXPECT_EQ(item.accessibleName, item.tooltip);
     }
+}
+
+// A screen reader finds each command of the toolbar by its name, and nothing nameless there.
+TEST_F(MainFrame, ToolbarButtonsAreNamedForScreenReaders) {
+    Start();
+    QWidget* bar = window::NativeWidget(Frame())->findChild<QWidget*>("korvoToolbar");
+    ASSERT_NE(bar, nullptr);
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(row, nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < row->childCount(); ++i) {
+        QAccessibleInterface* child = row->child(i);
+        EXPECT_EQ(child->role(), QAccessible::Button);
+        names.push_back(child->text(QAccessible::Name).toStdString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Hauscode", "Neu", "Löschen", "Kopieren",
+                                               "Übertragen", "Uhrzeit synchronisieren"}));
 }
 
 TEST_F(MainFrame, CtrlNIsTheOnlyShortcutAndOpensANewMacro) {
     WriteTable(NumberedTable(3), folder.Path());
     Start();
-    EXPECT_EQ(Frame().Shortcuts(), std::vector<std::string>{"Ctrl+N"});
+    EXPECT_EQ(window::Shortcuts(Frame()), std::vector<std::string>{"Ctrl+N"});
     QWidget* frame = window::NativeWidget(Frame());
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));

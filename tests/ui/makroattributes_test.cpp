@@ -17,7 +17,7 @@
 #include "platform/window/button.h"
 #include "platform/window/combobox.h"
 #include "platform/window/datetimectrl.h"
-#include "platform/window/qtsupport.h"
+#include "platform/window/testing.h"
 #include "res/resource.h"
 #include "store/clock.h"
 #include "store/codecs.h"

@@ -15,7 +15,7 @@
 
 #include "devicefixture.h"
 #include "platform/window/combobox.h"
-#include "platform/window/qtsupport.h"
+#include "platform/window/testing.h"
 #include "res/resource.h"
 #include "store/codecs.h"
 #include "store/makrofile.h"

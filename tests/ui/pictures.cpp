@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/window/application.h"
-#include "platform/window/picture.h"
+#include "platform/window/testing.h"
 #include "platform/window/programfolder.h"
 #include "res/resource.h"
 #include "samples.h"

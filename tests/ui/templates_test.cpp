@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/window/dialog.h"
-#include "platform/window/qtsupport.h"
+#include "platform/window/testing.h"
 #include "res/dialogs.h"
 #include "res/resource.h"
 #include "uidriver.h"

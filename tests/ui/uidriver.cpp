@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "platform/window/qtsupport.h"
+#include "platform/window/testing.h"
 #include "platform/window/waitcursor.h"
 #include "base/cp1252.h"
 

@@ -1,16 +1,13 @@
 #include "platform/window/application.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
-#include <cstdio>
-#include <ctime>
 
 #include "platform/window/framewnd.h"
 #include <QIcon>
 #include <QPixmap>
 
-#include "platform/window/qtsupport.h"
+#include "detail/qtsupport.h"
 
 namespace korvo::window {
 
@@ -50,18 +47,5 @@ void Application::Quit() { QApplication::quit(); }
 
 void Application::SetMainWnd(FrameWnd* frame) { g_mainWnd = frame; }
 FrameWnd* Application::MainWnd() { return g_mainWnd; }
-
-void Application::ExitWhenShown(FrameWnd& frame) {
-    QWidget* widget = NativeWidget(frame);
-    if (!widget) return;
-    QTimer::singleShot(0, widget, [widget] {
-        widget->repaint();
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("shown %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-        std::fflush(stdout);
-        QApplication::quit();
-    });
-}
 
 }  // namespace korvo::window

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 
-#include "platform/window/qtsupport.h"
-#include "platform/window/wndimpl.h"
+#include "detail/qtsupport.h"
+#include "detail/wndimpl.h"
 
 namespace korvo::window {
 

@@ -1,4 +1,4 @@
-#include "platform/window/controlbuilder.h"
+#include "detail/controlbuilder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,11 +15,11 @@
 #include "platform/window/combobox.h"
 #include "platform/window/datetimectrl.h"
 #include "platform/window/edit.h"
-#include "platform/window/editwidgets.h"
+#include "detail/editwidgets.h"
 #include "platform/window/listctrl.h"
-#include "platform/window/listwidget.h"
-#include "platform/window/qtsupport.h"
-#include "platform/window/wndimpl.h"
+#include "detail/listwidget.h"
+#include "detail/qtsupport.h"
+#include "detail/wndimpl.h"
 
 namespace korvo::window {
 

@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QDateTimeEdit>
 
-#include "platform/window/qtsupport.h"
-#include "platform/window/wndimpl.h"
+#include "detail/qtsupport.h"
+#include "detail/wndimpl.h"
 
 namespace korvo::window {
 

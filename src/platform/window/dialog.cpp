@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/window/application.h"
-#include "platform/window/controlbuilder.h"
+#include "detail/controlbuilder.h"
 #include "platform/window/framewnd.h"
 #include "platform/window/modalhook.h"
-#include "platform/window/qtsupport.h"
-#include "platform/window/wndimpl.h"
+#include "detail/qtsupport.h"
+#include "detail/wndimpl.h"
 
 namespace korvo::window {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/window/qtsupport.h"
+#include "detail/qtsupport.h"
 
 namespace korvo::window {
 

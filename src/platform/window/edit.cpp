@@ -5,9 +5,9 @@
 #include <QMimeData>
 
 #include "base/cp1252.h"
-#include "platform/window/editwidgets.h"
-#include "platform/window/qtsupport.h"
-#include "platform/window/wndimpl.h"
+#include "detail/editwidgets.h"
+#include "detail/qtsupport.h"
+#include "detail/wndimpl.h"
 
 namespace korvo::window {
 

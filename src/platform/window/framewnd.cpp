@@ -8,18 +8,18 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QShortcut>
-#include <QStatusBar>
-#include <QToolBar>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStyleOption>
 #include <QToolButton>
+#include <QVBoxLayout>
 
-#include "platform/window/qtsupport.h"
-#include "platform/window/wndimpl.h"
+#include "detail/qtsupport.h"
+#include "detail/wndimpl.h"
 
 namespace korvo::window {
 
 namespace {
-
-constexpr const char* kCommandProperty = "korvoCommand";
 
 // Keeps the outer size fixed: once the window manager tells its frame, the client area takes
 // what is left of the outer size.
@@ -47,20 +47,45 @@ private:
     QSize margins_{0, 0};
 };
 
-QMainWindow* Main(const Wnd& wnd) { return qobject_cast<QMainWindow*>(NativeWidget(wnd)); }
+constexpr int kSeparatorWidth = 8;
 
-FrameWnd::MenuItemInfo Describe(QAction* action) {
-    FrameWnd::MenuItemInfo info;
-    info.separator = action->isSeparator();
-    info.text = ToAnsi(action->text());
-    info.enabled = action->isEnabled();
-    info.checked = action->isChecked();
-    info.id = action->property(kCommandProperty).toInt();
-    if (QMenu* menu = action->menu()) {
-        for (QAction* child : menu->actions()) info.items.push_back(Describe(child));
+// The row of command buttons below the menu, separated where the template has a gap, with a
+// line below it as the classic toolbar has. A plain row has nothing a screen reader would
+// find without a name.
+class ToolRow : public QFrame {
+public:
+    explicit ToolRow(QWidget* parent) : QFrame(parent) {
+        setObjectName(QStringLiteral("korvoToolbar"));
+        setFrameShape(QFrame::NoFrame);
     }
-    return info;
-}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        QStyleOption option;
+        option.initFrom(this);
+        const QColor dark = option.palette.color(QPalette::Mid);
+        const QColor light = option.palette.color(QPalette::Light);
+        // The gaps between buttons get an etched line, as toolbar separators do.
+        const auto* row = static_cast<QHBoxLayout*>(layout());
+        for (int i = 0; i < row->count(); ++i) {
+            QLayoutItem* item = row->itemAt(i);
+            if (!item->spacerItem() || i + 1 == row->count()) continue;
+            const QRect gap = item->geometry();
+            if (gap.width() != kSeparatorWidth) continue;
+            const int x = gap.center().x();
+            painter.setPen(dark);
+            painter.drawLine(x, 3, x, height() - 4);
+            painter.setPen(light);
+            painter.drawLine(x + 1, 3, x + 1, height() - 4);
+        }
+        painter.setPen(dark);
+        painter.drawLine(0, height() - 1, width(), height() - 1);
+    }
+};
+
+QMainWindow* Main(const Wnd& wnd) { return qobject_cast<QMainWindow*>(NativeWidget(wnd)); }
 
 }  // namespace
 
@@ -77,6 +102,12 @@ bool FrameWnd::Create(std::string_view caption, Size outerSize) {
     widget->setWindowTitle(FromAnsi(caption));
     widget->setWindowIcon(AppIcon());
     widget->setFixedSize(outerSize.cx, outerSize.cy);
+    // The toolbar row above the view, both inside the client area below the menu.
+    auto* client = new QWidget(widget);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    widget->setCentralWidget(client);
     Attach(*this, widget, nullptr, 0);
     return true;
 }
@@ -118,31 +149,38 @@ bool FrameWnd::LoadMenu(std::span<const MenuEntry> entries) {
 bool FrameWnd::CreateToolBar(const ToolbarTemplate& toolbar,
                              const std::function<std::string(int)>& tooltip) {
     QMainWindow* main = Main(*this);
-    if (!main || !toolbar.bitmap) return false;
+    auto* column = main ? qobject_cast<QVBoxLayout*>(main->centralWidget()->layout()) : nullptr;
+    if (!column || !toolbar.bitmap) return false;
     const QPixmap strip(toolbar.bitmap);
     if (strip.isNull()) return false;
-    auto* bar = new QToolBar(main);
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setContextMenuPolicy(Qt::PreventContextMenu);
-    bar->setIconSize(QSize(toolbar.imageWidth, toolbar.imageHeight));
-    bar->toggleViewAction()->setEnabled(false);
+    auto* bar = new ToolRow(main->centralWidget());
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(3, 2, 3, 2);
+    row->setSpacing(1);
     int image = 0;
     for (const int id : toolbar.items) {
         if (id == 0) {
-            bar->addSeparator();
+            row->addSpacing(kSeparatorWidth);
             continue;
         }
-        const QPixmap picture =
-            strip.copy(image++ * toolbar.imageWidth, 0, toolbar.imageWidth, toolbar.imageHeight);
-        QAction* action = bar->addAction(QIcon(picture), QString());
-        action->setToolTip(FromAnsi(tooltip(id)));
-        action->setProperty(kCommandProperty, id);
-        QObject::connect(action, &QAction::triggered, main, [this, id] { SendCommand(id); });
+        auto* button = new QToolButton(bar);
+        button->setIcon(QIcon(
+            strip.copy(image++ * toolbar.imageWidth, 0, toolbar.imageWidth, toolbar.imageHeight)));
+        button->setIconSize(QSize(toolbar.imageWidth, toolbar.imageHeight));
         // Buttons of the picture plus 7 pixels each way.
-        bar->widgetForAction(action)->setFixedSize(toolbar.imageWidth + 7, toolbar.imageHeight + 7);
+        button->setFixedSize(toolbar.imageWidth + 7, toolbar.imageHeight + 7);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        const QString tip = FromAnsi(tooltip(id));
+        button->setToolTip(tip);
+        // A screen reader names the button by what its tip says.
+        button->setAccessibleName(tip);
+        button->setProperty(kCommandProperty, id);
+        QObject::connect(button, &QToolButton::clicked, main, [this, id] { SendCommand(id); });
+        row->addWidget(button);
     }
-    main->addToolBar(Qt::TopToolBarArea, bar);
+    row->addStretch(1);
+    column->insertWidget(0, bar);
     return true;
 }
 
@@ -163,7 +201,8 @@ void FrameWnd::LoadAccelerators(std::span<const Accelerator> accelerators) {
 
 void FrameWnd::SetView(Wnd& view) {
     QMainWindow* main = Main(*this);
-    if (main && NativeWidget(view)) main->setCentralWidget(NativeWidget(view));
+    auto* column = main ? qobject_cast<QVBoxLayout*>(main->centralWidget()->layout()) : nullptr;
+    if (column && NativeWidget(view)) column->addWidget(NativeWidget(view), 1);
 }
 
 void FrameWnd::Show() {
@@ -175,80 +214,5 @@ void FrameWnd::Close() {
 }
 
 void FrameWnd::SendCommand(int id) { OnCommand(id, 0); }
-
-std::vector<FrameWnd::MenuItemInfo> FrameWnd::MenuItems() const {
-    std::vector<MenuItemInfo> items;
-    if (QMainWindow* main = Main(*this)) {
-        for (QAction* action : main->menuBar()->actions()) items.push_back(Describe(action));
-    }
-    return items;
-}
-
-std::vector<FrameWnd::ToolItemInfo> FrameWnd::ToolbarItems() const {
-    std::vector<ToolItemInfo> items;
-    QMainWindow* main = Main(*this);
-    if (!main) return items;
-    for (QToolBar* bar : main->findChildren<QToolBar*>()) {
-        for (QAction* action : bar->actions()) {
-            ToolItemInfo info;
-            if (!action->isSeparator()) {
-                info.id = action->property(kCommandProperty).toInt();
-                info.tooltip = ToAnsi(action->toolTip());
-                const QSize button = bar->widgetForAction(action)->size();
-                info.button = Size{button.width(), button.height()};
-                info.image = Size{bar->iconSize().width(), bar->iconSize().height()};
-            }
-            items.push_back(info);
-        }
-    }
-    return items;
-}
-
-std::vector<std::string> FrameWnd::Shortcuts() const {
-    std::vector<std::string> keys;
-    QMainWindow* main = Main(*this);
-    if (!main) return keys;
-    for (QShortcut* shortcut : main->findChildren<QShortcut*>()) {
-        keys.push_back(shortcut->key().toString(QKeySequence::PortableText).toStdString());
-    }
-    for (QAction* action : main->findChildren<QAction*>()) {
-        if (!action->shortcut().isEmpty()) {
-            keys.push_back(action->shortcut().toString(QKeySequence::PortableText).toStdString());
-        }
-    }
-    return keys;
-}
-
-Size FrameWnd::OuterSize() const {
-    QMainWindow* main = Main(*this);
-    if (!main) return {};
-    const QSize frame = main->frameGeometry().size();
-    return Size{frame.width(), frame.height()};
-}
-
-bool FrameWnd::IsFixedSize() const {
-    QMainWindow* main = Main(*this);
-    return main && main->minimumSize() == main->maximumSize();
-}
-
-bool FrameWnd::HasMaximizeBox() const {
-    QMainWindow* main = Main(*this);
-    return main && main->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
-}
-
-bool FrameWnd::HasMinimizeBox() const {
-    QMainWindow* main = Main(*this);
-    return main && main->windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
-}
-
-bool FrameWnd::HasStatusBar() const {
-    QMainWindow* main = Main(*this);
-    return main && main->findChild<QStatusBar*>() != nullptr;
-}
-
-bool FrameWnd::HasWindowIcon() const {
-    QMainWindow* main = Main(*this);
-    return main && !main->windowIcon().isNull();
-}
 
 }  // namespace korvo::window

@@ -5,9 +5,9 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
-#include "platform/window/listwidget.h"
-#include "platform/window/qtsupport.h"
-#include "platform/window/wndimpl.h"
+#include "detail/listwidget.h"
+#include "detail/qtsupport.h"
+#include "detail/wndimpl.h"
 
 namespace korvo::window {
 

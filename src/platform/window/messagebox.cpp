@@ -8,9 +8,9 @@
 #include "platform/window/dialog.h"
 #include "platform/window/framewnd.h"
 #include "platform/window/modalhook.h"
-#include "platform/window/qtsupport.h"
+#include "detail/qtsupport.h"
 #include "platform/window/wnd.h"
-#include "platform/window/wndimpl.h"
+#include "detail/wndimpl.h"
 
 namespace korvo::window {
 

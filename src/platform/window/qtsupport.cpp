@@ -1,11 +1,11 @@
-#include "platform/window/qtsupport.h"
+#include "detail/qtsupport.h"
 
 #include <QWidget>
 
 #include "base/cp1252.h"
 #include "platform/window/dialogunits.h"
 #include "platform/window/wnd.h"
-#include "platform/window/wndimpl.h"
+#include "detail/wndimpl.h"
 
 namespace korvo::window {
 

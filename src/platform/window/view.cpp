@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "platform/window/framewnd.h"
-#include "platform/window/qtsupport.h"
-#include "platform/window/wndimpl.h"
+#include "detail/qtsupport.h"
+#include "detail/wndimpl.h"
 
 namespace korvo::window {
 

@@ -11,8 +11,8 @@
 #include "platform/window/dlgitemint.h"
 #include "platform/window/messagebox.h"
 #include "platform/window/modalhook.h"
-#include "platform/window/qtsupport.h"
-#include "platform/window/wndimpl.h"
+#include "detail/qtsupport.h"
+#include "detail/wndimpl.h"
 
 namespace korvo::window {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "fixedtext.h"
+#include "store/fixedtext.h"
 
 namespace korvo::store {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "makro.h"
+#include "store/makro.h"
 
 namespace korvo::store {
 

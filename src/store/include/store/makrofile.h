@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "makrotable.h"
+#include "store/makrotable.h"
 
 namespace korvo::store {
 

@@ -23,6 +23,8 @@ struct Wnd::Impl {
 inline constexpr const char* kMultiLineProperty = "korvoMultiLine";  // button: CR LF breaks
 inline constexpr const char* kNoPrefixProperty = "korvoNoPrefix";    // static: '&' shown
 inline constexpr const char* kGroupProperty = "korvoGroup";          // starts an arrow-key group
+// The command of a menu entry or toolbar button.
+inline constexpr const char* kCommandProperty = "korvoCommand";
 // The text last set, for windows whose widget shows it transformed.
 inline constexpr const char* kTextProperty = "korvoText";
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "makro.h"
+#include "store/makro.h"
 
 namespace korvo::store {
 

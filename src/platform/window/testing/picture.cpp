@@ -1,4 +1,4 @@
-#include "platform/window/picture.h"
+#include "platform/window/testing.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QWidget>
 
-#include "platform/window/qtsupport.h"
+#include "detail/qtsupport.h"
 #include "platform/window/wnd.h"
 
 namespace korvo::window {

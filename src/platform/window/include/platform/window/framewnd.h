@@ -3,7 +3,6 @@
 #include <functional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/window/geometry.h"
 #include "platform/window/templates.h"
@@ -30,31 +29,6 @@ public:
 
     void Show();
     void Close();
-
-    // What the window shows, for tests and pictures.
-    struct MenuItemInfo {
-        std::string text;  // code page 1252, with its '&'
-        int id = 0;        // 0 for a popup or a separator
-        bool separator = false;
-        bool enabled = true;
-        bool checked = false;
-        std::vector<MenuItemInfo> items;
-    };
-    struct ToolItemInfo {
-        int id = 0;  // 0 for a separator
-        std::string tooltip;
-        Size button;
-        Size image;
-    };
-    std::vector<MenuItemInfo> MenuItems() const;
-    std::vector<ToolItemInfo> ToolbarItems() const;
-    std::vector<std::string> Shortcuts() const;  // e.g. "Ctrl+N"
-    Size OuterSize() const;
-    bool IsFixedSize() const;
-    bool HasMaximizeBox() const;
-    bool HasMinimizeBox() const;
-    bool HasStatusBar() const;
-    bool HasWindowIcon() const;
 
     // Presses a command as its menu entry does.
     void SendCommand(int id);

@@ -23,9 +23,6 @@ public:
     static void SetIcon(const char* const* xpm);
 
     static void SetMainWnd(FrameWnd* frame);
-    // For the start-up benchmark: once the window has been painted, prints "shown <ns>" (the
-    // monotonic clock) on standard output and ends the event loop.
-    static void ExitWhenShown(FrameWnd& frame);
     static FrameWnd* MainWnd();
 
 private:
