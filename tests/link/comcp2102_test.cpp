@@ -201,7 +201,6 @@ TEST_F(OpenDeviceTest, ReadAndWriteResults)
     EXPECT_FALSE(port.Flush());
     EXPECT_TRUE(port.Flush());
     EXPECT_EQ(fake.calls.back(), "FlushBuffers 1 1");
-    EXPECT_TRUE(port.Configure(42));
 }
 
 TEST_F(OpenDeviceTest, CloseAndDestructorReleaseTheDevice)

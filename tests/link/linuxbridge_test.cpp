@@ -184,7 +184,9 @@ TEST(LinuxBridgeTest, UdevListsUsbTtysWithKernelIds)
     LinuxBridge library;
     std::uint32_t count = 0;
     ASSERT_EQ(library.GetNumDevices(&count), link::kBridgeSuccess);
-    for (const DeviceInfo& device : UdevDevices()) {
+    const std::vector<DeviceInfo> devices = UdevDevices();
+    EXPECT_EQ(count, devices.size()) << "the default library lists what udev lists";
+    for (const DeviceInfo& device : devices) {
         SCOPED_TRACE(device.node);
         for (const std::string& id : {device.vendorId, device.productId}) {
             EXPECT_EQ(id.size(), 4u);

@@ -1,6 +1,8 @@
 // Dialog 100 "Info über Korvo Pelmarin" with and without the controller.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "devicefixture.h"
 #include "res/resource.h"
 
@@ -55,27 +57,39 @@ TEST_F(About, WithoutControllerShowsZugriffsfehlerThenNotAvailable) {
     EXPECT_EQ(texts.clock, " ");
 }
 
-TEST_F(About, ABrokenClockReplyGivesTheNotAvailableTexts) {
+// A controller that fails one query: the queries up to it, then the "n.a." texts.
+struct QueryFault {
+    const char* name;
+    char letter;
+    testsupport::Fault fault;
+    const char* letters;
+};
+
+void PrintTo(const QueryFault& f, std::ostream* os) { *os << f.name; }
+
+class AboutFailure : public About, public ::testing::WithParamInterface<QueryFault> {};
+
+TEST_P(AboutFailure, GivesTheNotAvailableTexts) {
+    const QueryFault& f = GetParam();
     AttachController();
     controller->SetFirmwareVersion(1234);
-    controller->SetFault('t', testsupport::Fault::HangUp);
+    controller->SetFault(f.letter, f.fault);
     Start();
     const Texts texts = Open();
-    EXPECT_EQ(controller->Letters(), "Ft");
+    EXPECT_EQ(controller->Letters(), f.letters);
     EXPECT_EQ(texts.firmware, "Firmware Version: n.a.");
     EXPECT_EQ(texts.clock, " ");
     EXPECT_TRUE(driver.boxes.empty());
 }
 
-TEST_F(About, AFailedFirmwareQueryAsksNoClock) {
-    AttachController();
-    controller->SetFault('F', testsupport::Fault::WrongLetter);
-    Start();
-    const Texts texts = Open();
-    EXPECT_EQ(controller->Letters(), "F");
-    EXPECT_EQ(texts.firmware, "Firmware Version: n.a.");
-    EXPECT_EQ(texts.clock, " ");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Faults, AboutFailure,
+    ::testing::Values(
+        // The version came, yet without the clock neither is shown.
+        QueryFault{"BrokenClockReply", 't', testsupport::Fault::HangUp, "Ft"},
+        // A failed version query asks no clock.
+        QueryFault{"FirmwareRefused", 'F', testsupport::Fault::WrongLetter, "F"}),
+    [](const ::testing::TestParamInfo<QueryFault>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace korvo::uitest

@@ -1,6 +1,8 @@
 // "Übertragen" and "Uhrzeit synchronisieren" against the controller emulator.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "devicefixture.h"
 #include "platform/window/waitcursor.h"
 #include "res/resource.h"
@@ -105,38 +107,40 @@ TEST_F(Transfer, CancelledStartTimeSendsNothingAndFreesTheBridge) {
     EXPECT_EQ(driver.dialogs.size(), 2u);
 }
 
-TEST_F(Transfer, ClockNotAcknowledgedSendsNoMacro) {
+// A controller that fails one request of the transfer: the requests up to it, then the box.
+struct TransferFault {
+    const char* name;
+    char letter;
+    testsupport::Fault fault;
+    int nth;  // of the requests with that letter
+    const char* letters;
+};
+
+void PrintTo(const TransferFault& f, std::ostream* os) { *os << f.name; }
+
+class TransferFailure : public Transfer, public ::testing::WithParamInterface<TransferFault> {};
+
+TEST_P(TransferFailure, EndsWithTheFailureBox) {
+    const TransferFault& f = GetParam();
     const store::MakroTable table = SampleTable();
     AttachController();
-    controller->SetFault('T', testsupport::Fault::WrongLetter);
+    controller->SetFault(f.letter, f.fault, f.nth);
     Start(&table);
     ExpectStartTime();
     Command(res::ID_UEBERTRAGEN);
-    EXPECT_EQ(controller->Letters(), "T");
+    EXPECT_EQ(controller->Letters(), f.letters);
     ExpectOnlyBox("Übertragungsfehler", kTransferError, MB_ICONHAND | MB_OK);
 }
 
-TEST_F(Transfer, SilentControllerEndsWithTheFailureBox) {
-    const store::MakroTable table = SampleTable();
-    AttachController();
-    controller->SetFault('E', testsupport::Fault::Silent);
-    Start(&table);
-    ExpectStartTime();
-    Command(res::ID_UEBERTRAGEN);
-    EXPECT_EQ(controller->Letters(), "TDDDDDE");
-    ExpectOnlyBox("Übertragungsfehler", kTransferError, MB_ICONHAND | MB_OK);
-}
-
-TEST_F(Transfer, FailedMacroFrameStopsTheTransfer) {
-    const store::MakroTable table = SampleTable();
-    AttachController();
-    controller->SetFault('D', testsupport::Fault::WrongLetter, 2);
-    Start(&table);
-    ExpectStartTime();
-    Command(res::ID_UEBERTRAGEN);
-    EXPECT_EQ(controller->Letters(), "TDD");
-    ExpectOnlyBox("Übertragungsfehler", kTransferError, MB_ICONHAND | MB_OK);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TransferFailure,
+    ::testing::Values(
+        // Without the clock acknowledged no macro is sent.
+        TransferFault{"ClockNotAcknowledged", 'T', testsupport::Fault::WrongLetter, 1, "T"},
+        TransferFault{"SilentAtTheEnd", 'E', testsupport::Fault::Silent, 1, "TDDDDDE"},
+        // A failed macro frame stops the transfer.
+        TransferFault{"SecondMacroRefused", 'D', testsupport::Fault::WrongLetter, 2, "TDD"}),
+    [](const ::testing::TestParamInfo<TransferFault>& info) { return info.param.name; });
 
 TEST_F(Transfer, SyncTimeSetsTheClockAlsoWithoutMacros) {
     AttachController();

@@ -23,7 +23,8 @@ std::string Text(const char* value)
     return value != nullptr ? value : "";
 }
 
-// ttyUSB2 before ttyUSB10: runs of digits compare as numbers.
+}  // namespace
+
 bool NaturalLess(const std::string& a, const std::string& b)
 {
     std::size_t i = 0;
@@ -63,8 +64,6 @@ bool NaturalLess(const std::string& a, const std::string& b)
     }
     return a.size() - i < b.size() - j || (a.size() - i == b.size() - j && a < b);
 }
-
-}  // namespace
 
 std::vector<DeviceInfo> UdevDevices()
 {

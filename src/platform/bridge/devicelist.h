@@ -20,4 +20,8 @@ using DeviceSource = std::function<std::vector<DeviceInfo>()>;
 // Every tty whose parent is a USB device, ordered by device node (numbers compared as numbers).
 std::vector<DeviceInfo> UdevDevices();
 
+// The order of UdevDevices, which decides which of two matching bridges is opened:
+// /dev/ttyUSB2 before /dev/ttyUSB10, runs of digits compared as numbers.
+bool NaturalLess(const std::string& a, const std::string& b);
+
 }  // namespace korvo::bridge

@@ -19,7 +19,6 @@ int LinuxBridge::GetNumDevices(std::uint32_t* count)
     if (count == nullptr) {
         return kInvalidParameterResult;
     }
-    std::lock_guard lock(mutex_);
     devices_ = source_ ? source_() : std::vector<DeviceInfo>{};
     listed_ = true;
     *count = static_cast<std::uint32_t>(devices_.size());
@@ -41,7 +40,6 @@ int LinuxBridge::GetProductString(std::uint32_t index, char* buffer, int option)
     if (buffer == nullptr) {
         return kInvalidParameterResult;
     }
-    std::lock_guard lock(mutex_);
     const DeviceInfo* device = Device(index);
     if (device == nullptr) {
         return kDeviceNotFoundResult;
@@ -71,7 +69,6 @@ int LinuxBridge::Open(std::uint32_t index, link::BridgeHandle* handle)
     if (handle == nullptr) {
         return kInvalidParameterResult;
     }
-    std::lock_guard lock(mutex_);
     *handle = link::kInvalidHandle;
     const DeviceInfo* device = Device(index);
     if (device == nullptr) {
@@ -88,7 +85,6 @@ int LinuxBridge::Open(std::uint32_t index, link::BridgeHandle* handle)
 
 int LinuxBridge::Close(link::BridgeHandle handle)
 {
-    std::lock_guard lock(mutex_);
     return ports_.erase(handle) == 1 ? link::kBridgeSuccess : kInvalidHandleResult;
 }
 
@@ -101,20 +97,14 @@ TtyPort* LinuxBridge::Find(link::BridgeHandle handle)
 int LinuxBridge::Read(link::BridgeHandle handle, void* buffer, std::uint32_t length,
                       std::uint32_t* read)
 {
-    std::uint32_t timeoutMs = 0;
-    TtyPort* port = nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        port = Find(handle);
-        timeoutMs = readTimeoutMs_;
-    }
+    TtyPort* port = Find(handle);
     if (port == nullptr) {
         return kInvalidHandleResult;
     }
     if (read == nullptr || (buffer == nullptr && length > 0)) {
         return kInvalidParameterResult;
     }
-    switch (port->Read(static_cast<std::uint8_t*>(buffer), length, timeoutMs, *read)) {
+    switch (port->Read(static_cast<std::uint8_t*>(buffer), length, readTimeoutMs_, *read)) {
     case TtyPort::Io::Ok:
         return link::kBridgeSuccess;
     case TtyPort::Io::TimedOut:
@@ -128,20 +118,15 @@ int LinuxBridge::Read(link::BridgeHandle handle, void* buffer, std::uint32_t len
 int LinuxBridge::Write(link::BridgeHandle handle, const void* buffer, std::uint32_t length,
                        std::uint32_t* written)
 {
-    std::uint32_t timeoutMs = 0;
-    TtyPort* port = nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        port = Find(handle);
-        timeoutMs = writeTimeoutMs_;
-    }
+    TtyPort* port = Find(handle);
     if (port == nullptr) {
         return kInvalidHandleResult;
     }
     if (written == nullptr || (buffer == nullptr && length > 0)) {
         return kInvalidParameterResult;
     }
-    switch (port->Write(static_cast<const std::uint8_t*>(buffer), length, timeoutMs, *written)) {
+    switch (port->Write(static_cast<const std::uint8_t*>(buffer), length, writeTimeoutMs_,
+                        *written)) {
     case TtyPort::Io::Ok:
         return link::kBridgeSuccess;
     case TtyPort::Io::TimedOut:
@@ -155,7 +140,6 @@ int LinuxBridge::Write(link::BridgeHandle handle, const void* buffer, std::uint3
 int LinuxBridge::FlushBuffers(link::BridgeHandle handle, std::uint8_t transmit,
                               std::uint8_t receive)
 {
-    std::lock_guard lock(mutex_);
     TtyPort* port = Find(handle);
     if (port == nullptr) {
         return kInvalidHandleResult;
@@ -165,7 +149,6 @@ int LinuxBridge::FlushBuffers(link::BridgeHandle handle, std::uint8_t transmit,
 
 int LinuxBridge::SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs)
 {
-    std::lock_guard lock(mutex_);
     readTimeoutMs_ = readMs;
     writeTimeoutMs_ = writeMs;
     return link::kBridgeSuccess;
@@ -176,7 +159,6 @@ int LinuxBridge::GetTimeouts(std::uint32_t* readMs, std::uint32_t* writeMs)
     if (readMs == nullptr || writeMs == nullptr) {
         return kInvalidParameterResult;
     }
-    std::lock_guard lock(mutex_);
     *readMs = readTimeoutMs_;
     *writeMs = writeTimeoutMs_;
     return link::kBridgeSuccess;
@@ -184,7 +166,6 @@ int LinuxBridge::GetTimeouts(std::uint32_t* readMs, std::uint32_t* writeMs)
 
 int LinuxBridge::SetBaudRate(link::BridgeHandle handle, std::uint32_t baudRate)
 {
-    std::lock_guard lock(mutex_);
     TtyPort* port = Find(handle);
     if (port == nullptr) {
         return kInvalidHandleResult;
@@ -194,7 +175,6 @@ int LinuxBridge::SetBaudRate(link::BridgeHandle handle, std::uint32_t baudRate)
 
 int LinuxBridge::SetLineControl(link::BridgeHandle handle, std::uint16_t lineControl)
 {
-    std::lock_guard lock(mutex_);
     TtyPort* port = Find(handle);
     if (port == nullptr) {
         return kInvalidHandleResult;
@@ -210,7 +190,6 @@ int LinuxBridge::SetFlowControl(link::BridgeHandle handle, std::uint8_t ctsMask,
                                 std::uint8_t rtsMask, std::uint8_t, std::uint8_t,
                                 std::uint8_t, bool xonXoff)
 {
-    std::lock_guard lock(mutex_);
     TtyPort* port = Find(handle);
     if (port == nullptr) {
         return kInvalidHandleResult;

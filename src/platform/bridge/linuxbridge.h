@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "link/bridgelibrary.h"
@@ -23,6 +22,8 @@ inline constexpr int kDeviceNotFoundResult = 0xFF;
 
 // The bridge library over Linux ttys: discovery from a device source (libudev by default),
 // I/O through termios. One read and one write time-out for the whole library.
+// Not locked: only the user-interface thread calls it, as it calls everything behind link's
+// Bridge(); a transfer blocks that thread until it ends.
 class LinuxBridge : public link::BridgeLibrary {
 public:
     LinuxBridge();  // libudev
@@ -54,7 +55,6 @@ private:
     const DeviceInfo* Device(std::uint32_t index);
 
     DeviceSource source_;
-    std::mutex mutex_;
     std::vector<DeviceInfo> devices_;
     bool listed_ = false;
     std::map<link::BridgeHandle, std::unique_ptr<TtyPort>> ports_;
