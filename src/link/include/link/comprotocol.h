@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "com.h"
+#include "link/com.h"
 
 namespace korvo::link {
 

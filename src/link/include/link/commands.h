@@ -5,7 +5,7 @@
 #include <ctime>
 #include <functional>
 
-#include "comprotocol.h"
+#include "link/comprotocol.h"
 #include "store/makrotable.h"
 
 namespace korvo::link {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "bridgelibrary.h"
+#include "link/bridgelibrary.h"
 
 namespace korvo::link {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "com.h"
+#include "link/com.h"
 
 namespace korvo::link {
 
