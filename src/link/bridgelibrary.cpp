@@ -32,17 +32,17 @@ public:
     int FlushBuffers(BridgeHandle, std::uint8_t, std::uint8_t) override { return kFailure; }
     int SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override
     {
-        readMs_ = readMs;
-        writeMs_ = writeMs;
+        m_readMs = readMs;
+        m_writeMs = writeMs;
         return kBridgeSuccess;
     }
     int GetTimeouts(std::uint32_t* readMs, std::uint32_t* writeMs) override
     {
         if (readMs != nullptr) {
-            *readMs = readMs_;
+            *readMs = m_readMs;
         }
         if (writeMs != nullptr) {
-            *writeMs = writeMs_;
+            *writeMs = m_writeMs;
         }
         return kBridgeSuccess;
     }
@@ -55,8 +55,8 @@ public:
     }
 
 private:
-    std::uint32_t readMs_ = 500;
-    std::uint32_t writeMs_ = 500;
+    std::uint32_t m_readMs = 500;
+    std::uint32_t m_writeMs = 500;
 };
 
 BridgeLibrary*& Installed()

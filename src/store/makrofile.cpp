@@ -35,67 +35,67 @@ constexpr const char* kTempInfix = ".tmp";
 
 class UniqueFd {
 public:
-    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    explicit UniqueFd(int fd = -1) : m_fd(fd) {}
     ~UniqueFd() { reset(); }
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
-    int get() const { return fd_; }
+    int get() const { return m_fd; }
     void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = fd;
     }
     // Close and report whether the kernel accepted it.
     bool close() {
-        const int fd = fd_;
-        fd_ = -1;
+        const int fd = m_fd;
+        m_fd = -1;
         return ::close(fd) == 0;
     }
 
 private:
-    int fd_;
+    int m_fd;
 };
 
 // Reads the packed fields of a file held in memory.
 class Reader {
 public:
-    Reader(const unsigned char* data, std::size_t size) : p_(data), end_(data + size) {}
+    Reader(const unsigned char* data, std::size_t size) : m_p(data), m_end(data + size) {}
 
     bool U8(std::uint8_t& v) {
         if (!Has(1)) return false;
-        v = *p_++;
+        v = *m_p++;
         return true;
     }
     bool U16(std::uint16_t& v) {
         if (!Has(2)) return false;
-        v = static_cast<std::uint16_t>(p_[0] | p_[1] << 8);
-        p_ += 2;
+        v = static_cast<std::uint16_t>(m_p[0] | m_p[1] << 8);
+        m_p += 2;
         return true;
     }
     bool I32(std::int32_t& v) {
         if (!Has(4)) return false;
-        v = static_cast<std::int32_t>(static_cast<std::uint32_t>(p_[0]) |
-                                      static_cast<std::uint32_t>(p_[1]) << 8 |
-                                      static_cast<std::uint32_t>(p_[2]) << 16 |
-                                      static_cast<std::uint32_t>(p_[3]) << 24);
-        p_ += 4;
+        v = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_p[0]) |
+                                      static_cast<std::uint32_t>(m_p[1]) << 8 |
+                                      static_cast<std::uint32_t>(m_p[2]) << 16 |
+                                      static_cast<std::uint32_t>(m_p[3]) << 24);
+        m_p += 4;
         return true;
     }
     // A length byte and its text; the text ends at its first zero byte, if any.
     bool Text(FixedText& text) {
         std::uint8_t length;
         if (!U8(length) || !Has(length)) return false;
-        const auto* zero = static_cast<const unsigned char*>(std::memchr(p_, 0, length));
-        text.assign(reinterpret_cast<const char*>(p_), zero ? static_cast<std::size_t>(zero - p_) : length);
-        p_ += length;
+        const auto* zero = static_cast<const unsigned char*>(std::memchr(m_p, 0, length));
+        text.assign(reinterpret_cast<const char*>(m_p), zero ? static_cast<std::size_t>(zero - m_p) : length);
+        m_p += length;
         return true;
     }
-    bool AtEnd() const { return p_ == end_; }
+    bool AtEnd() const { return m_p == m_end; }
 
 private:
-    bool Has(std::size_t n) const { return static_cast<std::size_t>(end_ - p_) >= n; }
+    bool Has(std::size_t n) const { return static_cast<std::size_t>(m_end - m_p) >= n; }
 
-    const unsigned char* p_;
-    const unsigned char* end_;
+    const unsigned char* m_p;
+    const unsigned char* m_end;
 };
 
 // A record is taken only when it is complete and every field that other code uses as an index

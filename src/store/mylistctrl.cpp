@@ -21,7 +21,7 @@ void CMyListCtrl::Refill() {
     }
 }
 
-void CMyListCtrl::Load() { loadedAs_ = LoadTable(table, MakroFilePath(table), &keptAs_); }
+void CMyListCtrl::Load() { m_loadedAs = LoadTable(table, MakroFilePath(table), &m_keptAs); }
 
 void CMyListCtrl::Save() {
     if (!SaveTable(table, MakroFilePath(table))) {

@@ -43,11 +43,11 @@ bool CKorvoZantApp::InitInstance() {
         window::Application::SetMainWnd(nullptr);
         return false;
     }
-    frame_ = std::move(frame);
-    frame_->Show();
-    const store::CMyListCtrl& list = frame_->View().List();
+    m_frame = std::move(frame);
+    m_frame->Show();
+    const store::CMyListCtrl& list = m_frame->View().List();
     if (list.LoadedAs() == store::LoadResult::Damaged)
-        window::MessageBox(frame_.get(), DamagedFileText(list.table.count, list.KeptAs()), nullptr,
+        window::MessageBox(m_frame.get(), DamagedFileText(list.table.count, list.KeptAs()), nullptr,
                            window::MB_ICONEXCLAMATION | window::MB_OK);
     return true;
 }
@@ -66,7 +66,7 @@ void CKorvoZantApp::OnAppAbout() {
 }
 
 void CKorvoZantApp::OnAppExit() {
-    if (frame_) frame_->Close();
+    if (m_frame) m_frame->Close();
 }
 
 }  // namespace korvo::ui

@@ -12,7 +12,7 @@ constexpr window::Size kFrameSize{868, 651};
 }  // namespace
 
 CMainFrame::CMainFrame(std::function<bool(int)> appCommands)
-    : appCommands_(std::move(appCommands)) {}
+    : m_appCommands(std::move(appCommands)) {}
 
 CMainFrame::~CMainFrame() = default;
 
@@ -24,15 +24,15 @@ bool CMainFrame::LoadFrame() {
 }
 
 int CMainFrame::OnCreate() {
-    if (!view_.Create(*this)) return -1;
+    if (!m_view.Create(*this)) return -1;
     if (!CreateToolBar(res::MainToolbar(), [](int id) { return res::CommandTip(id); })) return -1;
     return 0;
 }
 
 bool CMainFrame::OnCommand(int id, int code) {
     // The active view first, then the application.
-    if (view_.OnCommand(id, code)) return true;
-    return appCommands_ && appCommands_(id);
+    if (m_view.OnCommand(id, code)) return true;
+    return m_appCommands && m_appCommands(id);
 }
 
 }  // namespace korvo::ui

@@ -89,16 +89,16 @@ public:
     explicit ZoneGuard(const char* zone)
     {
         if (const char* old = std::getenv("TZ")) {
-            old_ = old;
-            had_ = true;
+            m_old = old;
+            m_had = true;
         }
         setenv("TZ", zone, 1);
         tzset();
     }
     ~ZoneGuard()
     {
-        if (had_) {
-            setenv("TZ", old_.c_str(), 1);
+        if (m_had) {
+            setenv("TZ", m_old.c_str(), 1);
         } else {
             unsetenv("TZ");
         }
@@ -106,8 +106,8 @@ public:
     }
 
 private:
-    std::string old_;
-    bool had_ = false;
+    std::string m_old;
+    bool m_had = false;
 };
 
 class SendTimeTest : public CommandTest,

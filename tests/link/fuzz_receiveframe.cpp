@@ -15,7 +15,7 @@ namespace {
 class StreamPort : public korvo::link::Com {
 public:
     StreamPort(const std::uint8_t* data, std::size_t size, int failAt)
-        : data_(data), size_(size), failAt_(failAt)
+        : m_data(data), m_size(size), m_failAt(failAt)
     {
         handle = 1;
     }
@@ -26,15 +26,15 @@ public:
         if (length != 1) {
             std::abort();  // the codec reads one byte per call
         }
-        if (static_cast<int>(next_) == failAt_) {
-            ++next_;
+        if (static_cast<int>(m_next) == m_failAt) {
+            ++m_next;
             return false;
         }
-        if (next_ >= size_) {
+        if (m_next >= m_size) {
             *count = 0;
             return true;
         }
-        *static_cast<std::uint8_t*>(buffer) = data_[next_++];
+        *static_cast<std::uint8_t*>(buffer) = m_data[m_next++];
         *count = 1;
         return true;
     }
@@ -43,25 +43,25 @@ public:
     bool Flush() override { return true; }
     bool SetTimeout(std::uint32_t timeoutMs) override
     {
-        timeout_ = timeoutMs;
+        m_timeout = timeoutMs;
         return true;
     }
     bool GetTimeout(std::uint32_t& timeoutMs) override
     {
-        timeoutMs = timeout_;
+        timeoutMs = m_timeout;
         return true;
     }
     bool Open(const char*, std::uint32_t, std::uint32_t) override { return true; }
     bool IsOpen() override { return true; }
 
-    std::uint32_t Timeout() const { return timeout_; }
+    std::uint32_t Timeout() const { return m_timeout; }
 
 private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    int failAt_;
-    std::size_t next_ = 0;
-    std::uint32_t timeout_ = 500;
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    int m_failAt;
+    std::size_t m_next = 0;
+    std::uint32_t m_timeout = 500;
 };
 
 }  // namespace

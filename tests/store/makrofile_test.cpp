@@ -32,40 +32,40 @@ protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "makrofile-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        table_ = std::make_unique<MakroTable>();
-        table_->folder = folder_;
-        path_ = MakroFilePath(*table_);
+        m_folder = pattern;
+        m_table = std::make_unique<MakroTable>();
+        m_table->folder = m_folder;
+        m_path = MakroFilePath(*m_table);
     }
     void TearDown() override {
-        ::chmod(folder_.c_str(), 0700);
-        fs::remove_all(folder_);
+        ::chmod(m_folder.c_str(), 0700);
+        fs::remove_all(m_folder);
     }
 
     void Write(const Bytes& bytes) {
-        std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+        std::ofstream(m_path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                      static_cast<std::streamsize>(bytes.size()));
     }
     Bytes Read() const {
-        std::ifstream in(path_, std::ios::binary);
+        std::ifstream in(m_path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
     std::vector<std::string> FolderEntries() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(m_folder)) names.push_back(entry.path().filename());
         return names;
     }
 
-    std::string folder_;
-    std::string path_;
-    std::unique_ptr<MakroTable> table_;
+    std::string m_folder;
+    std::string m_path;
+    std::unique_ptr<MakroTable> m_table;
 };
 
 TEST_F(MakroFile, WorkedExampleLoadsAndSavesBackByteForByte) {
     Write(kWorkedExample);
-    ::chmod(path_.c_str(), 0640);
-    ASSERT_EQ(LoadTable(*table_, path_), LoadResult::Loaded);
-    const MakroTable& t = *table_;
+    ::chmod(m_path.c_str(), 0640);
+    ASSERT_EQ(LoadTable(*m_table, m_path), LoadResult::Loaded);
+    const MakroTable& t = *m_table;
     EXPECT_EQ(t.count, 2);
     EXPECT_EQ(t.houseCode, 12341234);
     const Makro& licht = t.macros[0];
@@ -88,37 +88,37 @@ TEST_F(MakroFile, WorkedExampleLoadsAndSavesBackByteForByte) {
     EXPECT_EQ(nacht.flags, 0x3E);
     EXPECT_EQ(nacht.time, 0x1600);
 
-    ::unlink(path_.c_str());
+    ::unlink(m_path.c_str());
     Write({0x00, 0x00, 0x00, 0x00, 0xF2, 0x4F, 0xBC, 0x00});  // an empty table
-    ::chmod(path_.c_str(), 0640);
-    ASSERT_TRUE(SaveTable(t, path_));
+    ::chmod(m_path.c_str(), 0640);
+    ASSERT_TRUE(SaveTable(t, m_path));
     EXPECT_EQ(Read(), kWorkedExample);
     struct stat st;
-    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    ASSERT_EQ(::stat(m_path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file keeps its permissions
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Makro.dat"});
 }
 
 TEST_F(MakroFile, EmptyTableIsEightBytesAndLoadsBack) {
-    table_->houseCode = 41414141;
-    ASSERT_TRUE(SaveTable(*table_, path_));
+    m_table->houseCode = 41414141;
+    ASSERT_TRUE(SaveTable(*m_table, m_path));
     const Bytes bytes = Read();
     EXPECT_EQ(bytes, (Bytes{0, 0, 0, 0, 0xFD, 0xED, 0x77, 0x02}));
     MakroTable loaded;
-    EXPECT_EQ(LoadTable(loaded, path_), LoadResult::Loaded);
+    EXPECT_EQ(LoadTable(loaded, m_path), LoadResult::Loaded);
     EXPECT_EQ(loaded.count, 0);
     EXPECT_EQ(loaded.houseCode, 41414141);
 }
 
 TEST_F(MakroFile, MissingOrEmptyFileKeepsTheConstructedTableAndCreatesNothing) {
-    const std::int32_t randomCode = table_->houseCode;
-    EXPECT_EQ(LoadTable(*table_, path_), LoadResult::Missing);
-    EXPECT_FALSE(fs::exists(path_));
+    const std::int32_t randomCode = m_table->houseCode;
+    EXPECT_EQ(LoadTable(*m_table, m_path), LoadResult::Missing);
+    EXPECT_FALSE(fs::exists(m_path));
     Write({});
-    EXPECT_EQ(LoadTable(*table_, path_), LoadResult::Missing);
-    EXPECT_EQ(table_->count, 0);
-    EXPECT_EQ(table_->houseCode, randomCode);
-    EXPECT_EQ(LoadTable(*table_, folder_), LoadResult::Missing);  // a folder is no file
+    EXPECT_EQ(LoadTable(*m_table, m_path), LoadResult::Missing);
+    EXPECT_EQ(m_table->count, 0);
+    EXPECT_EQ(m_table->houseCode, randomCode);
+    EXPECT_EQ(LoadTable(*m_table, m_folder), LoadResult::Missing);  // a folder is no file
 }
 
 TEST_F(MakroFile, TextLengthsAreUnsignedAndNeverExceedTheLengthByte) {
@@ -127,12 +127,12 @@ TEST_F(MakroFile, TextLengthsAreUnsignedAndNeverExceedTheLengthByte) {
     t->macros[1].name = "";
     t->macros[2].name = std::string(300, 'n');
     t->macros[2].actions[0].comment = std::string(256, 'c');
-    ASSERT_TRUE(SaveTable(*t, path_));
+    ASSERT_TRUE(SaveTable(*t, m_path));
     const Bytes bytes = Read();
     EXPECT_EQ(bytes[12], 200);
 
     MakroTable loaded;
-    ASSERT_EQ(LoadTable(loaded, path_), LoadResult::Loaded);
+    ASSERT_EQ(LoadTable(loaded, m_path), LoadResult::Loaded);
     EXPECT_EQ(loaded.macros[0].name, t->macros[0].name);
     EXPECT_EQ(loaded.macros[1].name, "");
     EXPECT_EQ(loaded.macros[2].name, std::string(255, 'n'));
@@ -142,9 +142,9 @@ TEST_F(MakroFile, TextLengthsAreUnsignedAndNeverExceedTheLengthByte) {
 TEST_F(MakroFile, TextEndsAtItsFirstZeroByte) {
     Bytes bytes = kWorkedExample;
     bytes[0x0D + 2] = 0x00;  // "Li\0ht"
-    ASSERT_EQ(LoadTableFromBytes(*table_, bytes.data(), bytes.size()), LoadResult::Loaded);
-    EXPECT_EQ(table_->macros[0].name, "Li");
-    EXPECT_EQ(table_->macros[1].name, "Nacht");  // the length byte still governs the layout
+    ASSERT_EQ(LoadTableFromBytes(*m_table, bytes.data(), bytes.size()), LoadResult::Loaded);
+    EXPECT_EQ(m_table->macros[0].name, "Li");
+    EXPECT_EQ(m_table->macros[1].name, "Nacht");  // the length byte still governs the layout
 }
 
 TEST_F(MakroFile, EveryTruncationKeepsTheCompleteRecordsBeforeIt) {
@@ -192,18 +192,18 @@ TEST_F(MakroFile, DamagedFileIsKeptBesideBeforeASaveCanOverwriteIt) {
     Bytes damaged = kWorkedExample;
     damaged[kSecondRecord] = 51;  // the second macro claims 51 actions
     Write(damaged);
-    ASSERT_EQ(LoadTable(*table_, path_), LoadResult::Damaged);
-    ASSERT_EQ(table_->count, 1);
-    ASSERT_TRUE(SaveTable(*table_, path_));
+    ASSERT_EQ(LoadTable(*m_table, m_path), LoadResult::Damaged);
+    ASSERT_EQ(m_table->count, 1);
+    ASSERT_TRUE(SaveTable(*m_table, m_path));
 
-    std::ifstream in(path_ + kDamagedCopySuffix, std::ios::binary);
+    std::ifstream in(m_path + kDamagedCopySuffix, std::ios::binary);
     EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), damaged);
 
     // A whole file leaves no copy behind.
-    fs::remove(path_ + kDamagedCopySuffix);
+    fs::remove(m_path + kDamagedCopySuffix);
     MakroTable again;
-    EXPECT_EQ(LoadTable(again, path_), LoadResult::Loaded);
-    EXPECT_FALSE(fs::exists(path_ + kDamagedCopySuffix));
+    EXPECT_EQ(LoadTable(again, m_path), LoadResult::Loaded);
+    EXPECT_FALSE(fs::exists(m_path + kDamagedCopySuffix));
 }
 
 TEST_F(MakroFile, InvalidDefaultHouseCodeKeepsTheRandomOneAndTheMacros) {
@@ -220,15 +220,15 @@ TEST_F(MakroFile, InvalidDefaultHouseCodeKeepsTheRandomOneAndTheMacros) {
 TEST_F(MakroFile, BytesBehindTheLastRecordAreDamage) {
     Bytes bytes = kWorkedExample;
     bytes.insert(bytes.end(), {1, 2, 3});
-    EXPECT_EQ(LoadTableFromBytes(*table_, bytes.data(), bytes.size()), LoadResult::Damaged);
-    EXPECT_EQ(table_->count, 2);
+    EXPECT_EQ(LoadTableFromBytes(*m_table, bytes.data(), bytes.size()), LoadResult::Damaged);
+    EXPECT_EQ(m_table->count, 2);
 }
 
 TEST_F(MakroFile, DeletedMacroMakesTheFileShorterByItsRecord) {
     Write(kWorkedExample);
-    ASSERT_EQ(LoadTable(*table_, path_), LoadResult::Loaded);
-    ASSERT_TRUE(DeleteMacro(*table_, 0));
-    ASSERT_TRUE(SaveTable(*table_, path_));
+    ASSERT_EQ(LoadTable(*m_table, m_path), LoadResult::Loaded);
+    ASSERT_TRUE(DeleteMacro(*m_table, 0));
+    ASSERT_TRUE(SaveTable(*m_table, m_path));
     Bytes expected = {0x01, 0x00, 0x00, 0x00, 0xF2, 0x4F, 0xBC, 0x00};
     expected.insert(expected.end(), kWorkedExample.begin() + kSecondRecord, kWorkedExample.end());
     EXPECT_EQ(Read(), expected);
@@ -236,16 +236,16 @@ TEST_F(MakroFile, DeletedMacroMakesTheFileShorterByItsRecord) {
 
 TEST_F(MakroFile, ReadOnlyFileOrFolderIsNotReplaced) {
     Write(kWorkedExample);
-    ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(m_path.c_str(), 0444), 0);
     auto t = testing::LetterTable(5, 5);
-    EXPECT_FALSE(SaveTable(*t, path_));
+    EXPECT_FALSE(SaveTable(*t, m_path));
     EXPECT_EQ(Read(), kWorkedExample);
 
-    ASSERT_EQ(::chmod(path_.c_str(), 0644), 0);
-    ASSERT_EQ(::chmod(folder_.c_str(), 0555), 0);
-    EXPECT_FALSE(SaveTable(*t, path_));
+    ASSERT_EQ(::chmod(m_path.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(m_folder.c_str(), 0555), 0);
+    EXPECT_FALSE(SaveTable(*t, m_path));
     EXPECT_EQ(Read(), kWorkedExample);
-    ASSERT_EQ(::chmod(folder_.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(m_folder.c_str(), 0700), 0);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Makro.dat"});
 }
 
@@ -263,16 +263,16 @@ TEST_F(MakroFile, SaveThatFailsHalfWayLeavesTheOldFileWhole) {
     rlimit small = old;
     small.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = SaveTable(*big, path_);
+    const bool saved = SaveTable(*big, m_path);
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(Read(), kWorkedExample);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Makro.dat"});
-    EXPECT_TRUE(SaveTable(*big, path_));  // with room again the same table is written
+    EXPECT_TRUE(SaveTable(*big, m_path));  // with room again the same table is written
     MakroTable loaded;
-    EXPECT_EQ(LoadTable(loaded, path_), LoadResult::Loaded);
+    EXPECT_EQ(LoadTable(loaded, m_path), LoadResult::Loaded);
     EXPECT_EQ(loaded.count, 50);
 }
 

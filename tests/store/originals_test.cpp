@@ -180,14 +180,14 @@ protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "originals-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        m_folder = pattern;
     }
     void TearDown() override {
-        for (const auto& entry : fs::recursive_directory_iterator(folder_))
+        for (const auto& entry : fs::recursive_directory_iterator(m_folder))
             if (!entry.is_symlink()) ::chmod(entry.path().c_str(), 0700);
-        fs::remove_all(folder_);
+        fs::remove_all(m_folder);
     }
-    std::string folder_;
+    std::string m_folder;
 };
 
 TEST_P(Originals, AreKeptWholeOrNotReplaced) {
@@ -198,14 +198,14 @@ TEST_P(Originals, AreKeptWholeOrNotReplaced) {
         GTEST_SKIP() << "needs root to make a file of another user, and protected hard links";
     const bool asNobody = c.user != User::Self && root;
 
-    const std::string path = folder_ + "/" + kDat;
-    const Bytes original = c.arrange(folder_);
+    const std::string path = m_folder + "/" + kDat;
+    const Bytes original = c.arrange(m_folder);
     const std::string replaced = fs::canonical(path);
     const bool wasLink = fs::is_symlink(path);
     struct stat before{};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     if (asNobody) {
-        ASSERT_EQ(::chmod(folder_.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(m_folder.c_str(), 0777), 0);
         if (c.user == User::Owner) {
             const passwd* nobody = ::getpwnam("nobody");
             ASSERT_EQ(::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
@@ -216,20 +216,20 @@ TEST_P(Originals, AreKeptWholeOrNotReplaced) {
     const Outcome o = LoadAndSave(path, c.sizeLimit, asNobody);
     EXPECT_EQ(o.load, c.load);
     EXPECT_EQ(o.count, c.count);
-    EXPECT_EQ(o.keptAs, *c.keptAs ? folder_ + "/" + c.keptAs : "");
+    EXPECT_EQ(o.keptAs, *c.keptAs ? m_folder + "/" + c.keptAs : "");
     EXPECT_EQ(o.saved, c.saved);
     EXPECT_TRUE(o.keptOnce);
-    EXPECT_EQ(Entries(folder_), c.entries);
+    EXPECT_EQ(Entries(m_folder), c.entries);
 
     EXPECT_EQ(wasLink, fs::is_symlink(path));
     // The checks read every file, also those that the case made unreadable for their owner.
-    for (const auto& entry : fs::recursive_directory_iterator(folder_))
+    for (const auto& entry : fs::recursive_directory_iterator(m_folder))
         if (entry.is_regular_file() && !entry.is_symlink())
             fs::permissions(entry.path(), fs::perms::owner_read, fs::perm_options::add);
     if (*c.keptAs) {
-        EXPECT_EQ(Get(folder_ + "/" + c.keptAs), original);
+        EXPECT_EQ(Get(m_folder + "/" + c.keptAs), original);
     } else if (o.saved) {
-        EXPECT_TRUE(Get(replaced) == original || KeptWhole(folder_, original, replaced));
+        EXPECT_TRUE(Get(replaced) == original || KeptWhole(m_folder, original, replaced));
     }
     if (o.saved) {
         struct stat after{};

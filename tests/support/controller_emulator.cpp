@@ -35,92 +35,92 @@ void SleepUntil(Clock::time_point until)
 
 ControllerEmulator::ControllerEmulator()
 {
-    thread_ = std::thread([this] { Run(); });
+    m_thread = std::thread([this] { Run(); });
 }
 
 ControllerEmulator::~ControllerEmulator()
 {
     {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
     }
-    changed_.notify_all();
-    thread_.join();
+    m_changed.notify_all();
+    m_thread.join();
 }
 
 const std::string& ControllerEmulator::DevicePath() const
 {
-    return pty_.SlavePath();
+    return m_pty.SlavePath();
 }
 
 void ControllerEmulator::SetFirmwareVersion(std::uint16_t version)
 {
-    std::lock_guard lock(mutex_);
-    version_ = version;
+    std::lock_guard lock(m_mutex);
+    m_version = version;
 }
 
 void ControllerEmulator::SetClock(const std::array<std::uint8_t, 6>& bcd)
 {
-    std::lock_guard lock(mutex_);
-    clock_ = bcd;
+    std::lock_guard lock(m_mutex);
+    m_clock = bcd;
 }
 
 std::array<std::uint8_t, 6> ControllerEmulator::Clock() const
 {
-    std::lock_guard lock(mutex_);
-    return clock_;
+    std::lock_guard lock(m_mutex);
+    return m_clock;
 }
 
 void ControllerEmulator::SetTelegram(std::uint16_t houseCode, std::uint8_t address,
                                      std::uint8_t commandByte)
 {
-    std::lock_guard lock(mutex_);
-    telegramHouse_ = houseCode;
-    telegramAddress_ = address;
-    telegramCommand_ = commandByte;
+    std::lock_guard lock(m_mutex);
+    m_telegramHouse = houseCode;
+    m_telegramAddress = address;
+    m_telegramCommand = commandByte;
 }
 
 void ControllerEmulator::SetTelegramDelay(std::chrono::milliseconds delay)
 {
-    std::lock_guard lock(mutex_);
-    telegramDelay_ = delay;
+    std::lock_guard lock(m_mutex);
+    m_telegramDelay = delay;
 }
 
 void ControllerEmulator::SetLateDelay(std::chrono::milliseconds delay)
 {
-    std::lock_guard lock(mutex_);
-    lateDelay_ = delay;
+    std::lock_guard lock(m_mutex);
+    m_lateDelay = delay;
 }
 
 void ControllerEmulator::SetNoiseTime(std::chrono::milliseconds duration)
 {
-    std::lock_guard lock(mutex_);
-    noiseTime_ = duration;
+    std::lock_guard lock(m_mutex);
+    m_noiseTime = duration;
 }
 
 void ControllerEmulator::SetPaced(bool paced)
 {
-    std::lock_guard lock(mutex_);
-    paced_ = paced;
+    std::lock_guard lock(m_mutex);
+    m_paced = paced;
 }
 
 void ControllerEmulator::SetFault(char letter, Fault fault, int nth)
 {
-    std::lock_guard lock(mutex_);
-    faults_[{letter, nth}] = fault;
+    std::lock_guard lock(m_mutex);
+    m_faults[{letter, nth}] = fault;
 }
 
 std::vector<std::vector<std::uint8_t>> ControllerEmulator::Requests() const
 {
-    std::lock_guard lock(mutex_);
-    return requests_;
+    std::lock_guard lock(m_mutex);
+    return m_requests;
 }
 
 std::string ControllerEmulator::Letters() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     std::string letters;
-    for (const auto& request : requests_) {
+    for (const auto& request : m_requests) {
         letters += request.empty() ? '?' : static_cast<char>(request.front());
     }
     return letters;
@@ -128,32 +128,32 @@ std::string ControllerEmulator::Letters() const
 
 int ControllerEmulator::BadRequests() const
 {
-    std::lock_guard lock(mutex_);
-    return badRequests_;
+    std::lock_guard lock(m_mutex);
+    return m_badRequests;
 }
 
 bool ControllerEmulator::WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const
 {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_requests.size() >= count; });
 }
 
 bool ControllerEmulator::HungUp() const
 {
-    std::lock_guard lock(mutex_);
-    return hungUp_;
+    std::lock_guard lock(m_mutex);
+    return m_hungUp;
 }
 
 std::uint64_t ControllerEmulator::BytesIn() const
 {
-    std::lock_guard lock(mutex_);
-    return bytesIn_;
+    std::lock_guard lock(m_mutex);
+    return m_bytesIn;
 }
 
 std::uint64_t ControllerEmulator::BytesOut() const
 {
-    std::lock_guard lock(mutex_);
-    return bytesOut_;
+    std::lock_guard lock(m_mutex);
+    return m_bytesOut;
 }
 
 // Waits until the time or until stopped; false when stopped.
@@ -161,29 +161,29 @@ bool ControllerEmulator::WaitFor(Clock::time_point until)
 {
     if (until - Clock::now() < std::chrono::milliseconds(2)) {
         SleepUntil(until);
-        return !stop_;
+        return !m_stop;
     }
-    std::unique_lock lock(mutex_);
-    return !changed_.wait_until(lock, until, [this] { return stop_.load(); });
+    std::unique_lock lock(m_mutex);
+    return !m_changed.wait_until(lock, until, [this] { return m_stop.load(); });
 }
 
 // Reads what the line holds into the inbox, waiting at most timeoutNs for it to come.
 // false when the line is closed.
 bool ControllerEmulator::ReadLine(int timeoutNs)
 {
-    if (pty_.Master() < 0) {
+    if (m_pty.Master() < 0) {
         return false;
     }
-    pollfd entry{pty_.Master(), POLLIN, 0};
+    pollfd entry{m_pty.Master(), POLLIN, 0};
     const timespec wait{timeoutNs / 1'000'000'000, timeoutNs % 1'000'000'000};
     if (::ppoll(&entry, 1, &wait, nullptr) <= 0) {
         return true;
     }
     std::uint8_t chunk[512];
-    const ssize_t n = ::read(pty_.Master(), chunk, sizeof chunk);
+    const ssize_t n = ::read(m_pty.Master(), chunk, sizeof chunk);
     const auto seen = Clock::now();
     for (ssize_t i = 0; i < n; ++i) {
-        inbox_.emplace_back(chunk[i], seen);
+        m_inbox.emplace_back(chunk[i], seen);
     }
     return true;
 }
@@ -192,36 +192,36 @@ bool ControllerEmulator::ReadLine(int timeoutNs)
 // it happens and not only when the inbox runs dry.
 bool ControllerEmulator::WaitLine(Clock::time_point until)
 {
-    for (auto now = Clock::now(); now < until && !stop_; now = Clock::now()) {
+    for (auto now = Clock::now(); now < until && !m_stop; now = Clock::now()) {
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
         if (!ReadLine(static_cast<int>(std::min<long long>(left, 20'000'000)))) {
             return false;
         }
     }
-    return !stop_;
+    return !m_stop;
 }
 
 bool ControllerEmulator::TakeByte(std::uint8_t& byte)
 {
-    while (inbox_.empty()) {
-        if (stop_ || !ReadLine(static_cast<int>(
+    while (m_inbox.empty()) {
+        if (m_stop || !ReadLine(static_cast<int>(
                          std::chrono::duration_cast<std::chrono::nanoseconds>(kPollSlice).count()))) {
             return false;
         }
     }
-    const auto [value, arrival] = inbox_.front();
-    inbox_.pop_front();
+    const auto [value, arrival] = m_inbox.front();
+    m_inbox.pop_front();
     byte = value;
     bool paced = false;
     {
-        std::lock_guard lock(mutex_);
-        ++bytesIn_;
-        paced = paced_;
+        std::lock_guard lock(m_mutex);
+        ++m_bytesIn;
+        paced = m_paced;
     }
     if (paced) {
         // A byte is in once its ten bits have passed after the one before it.
-        lineIn_ = std::max(lineIn_, arrival) + kByteTime;
-        return WaitLine(lineIn_);
+        m_lineIn = std::max(m_lineIn, arrival) + kByteTime;
+        return WaitLine(m_lineIn);
     }
     return true;
 }
@@ -230,26 +230,26 @@ void ControllerEmulator::SendBytes(const std::vector<std::uint8_t>& wire)
 {
     bool paced = false;
     {
-        std::lock_guard lock(mutex_);
-        paced = paced_;
+        std::lock_guard lock(m_mutex);
+        paced = m_paced;
     }
     std::size_t sent = 0;
-    while (sent < wire.size() && !stop_ && pty_.Master() >= 0) {
+    while (sent < wire.size() && !m_stop && m_pty.Master() >= 0) {
         std::size_t chunk = wire.size() - sent;
         if (paced) {
-            lineOut_ = std::max(lineOut_, Clock::now()) + kByteTime;
-            if (!WaitFor(lineOut_)) {
+            m_lineOut = std::max(m_lineOut, Clock::now()) + kByteTime;
+            if (!WaitFor(m_lineOut)) {
                 return;
             }
             chunk = 1;
         }
-        const ssize_t n = ::write(pty_.Master(), wire.data() + sent, chunk);
+        const ssize_t n = ::write(m_pty.Master(), wire.data() + sent, chunk);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
-            std::lock_guard lock(mutex_);
-            bytesOut_ += static_cast<std::uint64_t>(n);
+            std::lock_guard lock(m_mutex);
+            m_bytesOut += static_cast<std::uint64_t>(n);
         } else if (n < 0 && errno == EAGAIN) {
-            pollfd entry{pty_.Master(), POLLOUT, 0};
+            pollfd entry{m_pty.Master(), POLLOUT, 0};
             ::poll(&entry, 1, static_cast<int>(kPollSlice.count()));
         } else if (n < 0 && errno != EINTR) {
             return;
@@ -262,14 +262,14 @@ void ControllerEmulator::SendNoise()
 {
     std::chrono::milliseconds duration{};
     {
-        std::lock_guard lock(mutex_);
-        duration = noiseTime_;
+        std::lock_guard lock(m_mutex);
+        duration = m_noiseTime;
     }
     const auto start = Clock::now();
     const auto end = start + duration;
     std::uint64_t sent = 0;
     std::vector<std::uint8_t> chunk;
-    for (auto now = start; now < end && pty_.Master() >= 0; now = Clock::now()) {
+    for (auto now = start; now < end && m_pty.Master() >= 0; now = Clock::now()) {
         const auto due = static_cast<std::uint64_t>((now - start) / kByteTime) + 1;
         chunk.clear();
         for (; sent < due; ++sent) {
@@ -290,9 +290,9 @@ void ControllerEmulator::WaitUntilRead()
     const auto landed = Clock::now() + std::chrono::milliseconds(20);
     const auto deadline = Clock::now() + std::chrono::seconds(2);
     int pending = 0;
-    while (!stop_ && Clock::now() < deadline) {
+    while (!m_stop && Clock::now() < deadline) {
         if (Clock::now() >= landed &&
-            (::ioctl(pty_.Slave(), FIONREAD, &pending) != 0 || pending == 0)) {
+            (::ioctl(m_pty.Slave(), FIONREAD, &pending) != 0 || pending == 0)) {
             return;
         }
         if (!WaitFor(Clock::now() + std::chrono::milliseconds(1))) {
@@ -305,18 +305,18 @@ void ControllerEmulator::WaitUntilRead()
 void ControllerEmulator::HangUpLine()
 {
     {
-        std::lock_guard lock(mutex_);
-        hungUp_ = true;
+        std::lock_guard lock(m_mutex);
+        m_hungUp = true;
     }
-    pty_.Close();
+    m_pty.Close();
 }
 
 Fault ControllerEmulator::TakeFault(char letter)
 {
-    std::lock_guard lock(mutex_);
-    const int nth = ++seen_[letter];
-    const auto found = faults_.find({letter, nth});
-    return found == faults_.end() ? Fault::None : found->second;
+    std::lock_guard lock(m_mutex);
+    const int nth = ++m_seen[letter];
+    const auto found = m_faults.find({letter, nth});
+    return found == m_faults.end() ? Fault::None : found->second;
 }
 
 void ControllerEmulator::Reply(std::vector<std::uint8_t> payload, Fault fault)
@@ -344,8 +344,8 @@ void ControllerEmulator::Reply(std::vector<std::uint8_t> payload, Fault fault)
     case Fault::Late: {
         std::chrono::milliseconds delay{};
         {
-            std::lock_guard lock(mutex_);
-            delay = lateDelay_;
+            std::lock_guard lock(m_mutex);
+            delay = m_lateDelay;
         }
         if (WaitFor(Clock::now() + delay)) {
             SendBytes(EncodeFrame(payload));
@@ -359,7 +359,7 @@ void ControllerEmulator::Reply(std::vector<std::uint8_t> payload, Fault fault)
         break;
     case Fault::Noise:
         SendNoise();
-        if (!stop_) {
+        if (!m_stop) {
             SendBytes(EncodeFrame(payload));
         }
         break;
@@ -371,11 +371,11 @@ void ControllerEmulator::Answer(const std::vector<std::uint8_t>& request)
     const char letter = static_cast<char>(request.front());
     std::vector<std::uint8_t> reply;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         switch (letter) {
         case 'T':
             if (request.size() >= 7) {
-                std::copy(request.begin() + 1, request.begin() + 7, clock_.begin());
+                std::copy(request.begin() + 1, request.begin() + 7, m_clock.begin());
             }
             reply = {0x06};
             break;
@@ -386,29 +386,29 @@ void ControllerEmulator::Answer(const std::vector<std::uint8_t>& request)
             reply = {static_cast<std::uint8_t>(letter)};
             break;
         case 'F':
-            reply = {'F', static_cast<std::uint8_t>(version_ >> 8),
-                     static_cast<std::uint8_t>(version_ & 0xFF)};
+            reply = {'F', static_cast<std::uint8_t>(m_version >> 8),
+                     static_cast<std::uint8_t>(m_version & 0xFF)};
             break;
         case 't':
             reply = {'t'};
-            reply.insert(reply.end(), clock_.begin(), clock_.end());
+            reply.insert(reply.end(), m_clock.begin(), m_clock.end());
             break;
         default:
             return;  // the controller does not answer what it does not know
         }
     }
     Reply(reply, TakeFault(letter));
-    if (letter != 'A' || pty_.Master() < 0) {
+    if (letter != 'A' || m_pty.Master() < 0) {
         return;
     }
     std::chrono::milliseconds delay{};
     std::vector<std::uint8_t> telegram;
     {
-        std::lock_guard lock(mutex_);
-        delay = telegramDelay_;
-        telegram = {'a', static_cast<std::uint8_t>(telegramHouse_ >> 8),
-                    static_cast<std::uint8_t>(telegramHouse_ & 0xFF), telegramAddress_,
-                    telegramCommand_};
+        std::lock_guard lock(m_mutex);
+        delay = m_telegramDelay;
+        telegram = {'a', static_cast<std::uint8_t>(m_telegramHouse >> 8),
+                    static_cast<std::uint8_t>(m_telegramHouse & 0xFF), m_telegramAddress,
+                    m_telegramCommand};
     }
     if (WaitFor(Clock::now() + delay)) {
         Reply(telegram, TakeFault('a'));
@@ -462,17 +462,17 @@ void ControllerEmulator::Run()
             return;
         }
         if (payload.empty() || static_cast<std::uint16_t>(low | high << 8) != WireChecksum(wire)) {
-            std::lock_guard lock(mutex_);
-            ++badRequests_;
+            std::lock_guard lock(m_mutex);
+            ++m_badRequests;
             continue;
         }
         {
-            std::lock_guard lock(mutex_);
-            requests_.push_back(payload);
+            std::lock_guard lock(m_mutex);
+            m_requests.push_back(payload);
         }
-        changed_.notify_all();
+        m_changed.notify_all();
         Answer(payload);
-        if (pty_.Master() < 0) {
+        if (m_pty.Master() < 0) {
             return;
         }
     }

@@ -102,34 +102,34 @@ private:
     void WaitUntilRead();
     void HangUpLine();
 
-    PtyPair pty_;
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    std::atomic<bool> stop_{false};
+    PtyPair m_pty;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::atomic<bool> m_stop{false};
 
-    std::uint16_t version_ = 0;
-    std::array<std::uint8_t, 6> clock_{};
-    std::uint16_t telegramHouse_ = 0;
-    std::uint8_t telegramAddress_ = 0;
-    std::uint8_t telegramCommand_ = 0;
-    std::chrono::milliseconds telegramDelay_{50};
-    std::chrono::milliseconds lateDelay_{700};
-    std::chrono::milliseconds noiseTime_{5000};
-    bool paced_ = false;
-    std::map<std::pair<char, int>, Fault> faults_;
-    std::map<char, int> seen_;
+    std::uint16_t m_version = 0;
+    std::array<std::uint8_t, 6> m_clock{};
+    std::uint16_t m_telegramHouse = 0;
+    std::uint8_t m_telegramAddress = 0;
+    std::uint8_t m_telegramCommand = 0;
+    std::chrono::milliseconds m_telegramDelay{50};
+    std::chrono::milliseconds m_lateDelay{700};
+    std::chrono::milliseconds m_noiseTime{5000};
+    bool m_paced = false;
+    std::map<std::pair<char, int>, Fault> m_faults;
+    std::map<char, int> m_seen;
 
-    std::vector<std::vector<std::uint8_t>> requests_;
-    int badRequests_ = 0;
-    bool hungUp_ = false;
-    std::uint64_t bytesIn_ = 0;
-    std::uint64_t bytesOut_ = 0;
+    std::vector<std::vector<std::uint8_t>> m_requests;
+    int m_badRequests = 0;
+    bool m_hungUp = false;
+    std::uint64_t m_bytesIn = 0;
+    std::uint64_t m_bytesOut = 0;
 
     // Receive side, owned by the thread: bytes read with the time they were seen.
-    std::deque<std::pair<std::uint8_t, std::chrono::steady_clock::time_point>> inbox_;
-    std::chrono::steady_clock::time_point lineIn_{};
-    std::chrono::steady_clock::time_point lineOut_{};
+    std::deque<std::pair<std::uint8_t, std::chrono::steady_clock::time_point>> m_inbox;
+    std::chrono::steady_clock::time_point m_lineIn{};
+    std::chrono::steady_clock::time_point m_lineOut{};
 };
 
 }  // namespace korvo::testsupport

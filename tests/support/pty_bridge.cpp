@@ -19,7 +19,7 @@ PtyBridge::PtyBridge(const ControllerEmulator& controller)
 }
 
 PtyBridge::PtyBridge(std::vector<bridge::DeviceInfo> devices)
-    : library_([list = std::move(devices)] { return list; }), installed_(library_)
+    : m_library([list = std::move(devices)] { return list; }), m_installed(m_library)
 {
 }
 

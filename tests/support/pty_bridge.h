@@ -30,11 +30,11 @@ public:
     PtyBridge(const PtyBridge&) = delete;
     PtyBridge& operator=(const PtyBridge&) = delete;
 
-    bridge::LinuxBridge& Library() { return library_; }
+    bridge::LinuxBridge& Library() { return m_library; }
 
 private:
-    bridge::LinuxBridge library_;
-    link::ScopedBridge installed_;
+    bridge::LinuxBridge m_library;
+    link::ScopedBridge m_installed;
 };
 
 }  // namespace korvo::testsupport

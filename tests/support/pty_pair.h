@@ -13,16 +13,16 @@ public:
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;
 
-    int Master() const { return master_; }
-    int Slave() const { return slave_; }
-    const std::string& SlavePath() const { return path_; }
+    int Master() const { return m_master; }
+    int Slave() const { return m_slave; }
+    const std::string& SlavePath() const { return m_path; }
     // Closes both ends: whoever has the slave open sees a hang-up.
     void Close();
 
 private:
-    int master_ = -1;
-    int slave_ = -1;
-    std::string path_;
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_path;
 };
 
 }  // namespace korvo::testsupport

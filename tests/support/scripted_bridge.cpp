@@ -19,7 +19,7 @@ ScriptedBridge::Device ScriptedBridge::Controller()
 
 void ScriptedBridge::Fail(const std::string& call, int result, int nth)
 {
-    failures_[call][made_[call] + nth] = result;
+    m_failures[call][m_made[call] + nth] = result;
 }
 
 void ScriptedBridge::QueueBytes(const std::vector<std::uint8_t>& bytes, int result)
@@ -31,7 +31,7 @@ void ScriptedBridge::QueueBytes(const std::vector<std::uint8_t>& bytes, int resu
 
 void ScriptedBridge::ShortWrite(int nth, std::uint32_t accepted)
 {
-    shortWrites_[made_["Write"] + nth] = accepted;
+    m_shortWrites[m_made["Write"] + nth] = accepted;
 }
 
 int ScriptedBridge::Count(const std::string& prefix) const
@@ -43,9 +43,9 @@ int ScriptedBridge::Count(const std::string& prefix) const
 
 int ScriptedBridge::Result(const std::string& call)
 {
-    const int nth = ++made_[call];
-    const auto found = failures_.find(call);
-    if (found == failures_.end()) {
+    const int nth = ++m_made[call];
+    const auto found = m_failures.find(call);
+    if (found == m_failures.end()) {
         return link::kBridgeSuccess;
     }
     const auto scripted = found->second.find(nth);
@@ -121,8 +121,8 @@ int ScriptedBridge::Write(link::BridgeHandle, const void* buffer, std::uint32_t 
 {
     calls.push_back("Write " + std::to_string(length));
     const int result = Result("Write");
-    const auto shortWrite = shortWrites_.find(made_["Write"]);
-    const std::uint32_t accepted = shortWrite == shortWrites_.end() ? length : shortWrite->second;
+    const auto shortWrite = m_shortWrites.find(m_made["Write"]);
+    const std::uint32_t accepted = shortWrite == m_shortWrites.end() ? length : shortWrite->second;
     if (result == link::kBridgeSuccess) {
         const auto* bytes = static_cast<const std::uint8_t*>(buffer);
         this->written.insert(this->written.end(), bytes, bytes + accepted);

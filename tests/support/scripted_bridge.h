@@ -74,9 +74,9 @@ public:
 private:
     int Result(const std::string& call);
 
-    std::map<std::string, std::map<int, int>> failures_;  // call -> nth -> result
-    std::map<std::string, int> made_;
-    std::map<int, std::uint32_t> shortWrites_;
+    std::map<std::string, std::map<int, int>> m_failures;  // call -> nth -> result
+    std::map<std::string, int> m_made;
+    std::map<int, std::uint32_t> m_shortWrites;
 };
 
 }  // namespace korvo::testsupport

@@ -92,16 +92,16 @@ int OpenDescriptors(const std::string& path) {
 class Learn : public DeviceTest {
 protected:
     void Begin() {
-        Start(&table_);
-        dat_ = DatBytes();
+        Start(&m_table);
+        m_dat = DatBytes();
         if (controller) {
-            line_ = controller->DevicePath();
-            idle_ = OpenDescriptors(line_);
+            m_line = controller->DevicePath();
+            m_idle = OpenDescriptors(m_line);
         }
         // What the button said each time the layer painted it at once.
         driver.onUpdateWindow = [this](const window::Wnd& wnd) {
             EXPECT_EQ(wnd.GetDlgCtrlID(), res::IDC_ANLERNEN);
-            painted_.push_back(wnd.GetWindowText());
+            m_painted.push_back(wnd.GetWindowText());
         };
     }
 
@@ -112,17 +112,17 @@ protected:
 
     void ExpectPortClosed() {
         if (controller) {
-            EXPECT_EQ(OpenDescriptors(line_), idle_) << "the port stayed open";
+            EXPECT_EQ(OpenDescriptors(m_line), m_idle) << "the port stayed open";
         }
     }
 
     store::Makro& Record(int row) { return List().table.macros[row]; }
 
-    const store::MakroTable table_ = LearnTable();
-    std::string dat_;
-    std::string line_;
-    int idle_ = 0;
-    std::vector<std::string> painted_;
+    const store::MakroTable m_table = LearnTable();
+    std::string m_dat;
+    std::string m_line;
+    int m_idle = 0;
+    std::vector<std::string> m_painted;
 };
 
 TEST_F(Learn, WithoutAControllerShowsOnlyZugriffsfehler) {
@@ -148,8 +148,8 @@ TEST_F(Learn, WithoutAControllerShowsOnlyZugriffsfehler) {
             Click(d, window::IDOK);
         });
     }
-    EXPECT_TRUE(painted_.empty()) << "it waited for a sender";
-    EXPECT_EQ(store::SerializeTable(DatTable()), store::SerializeTable(table_));
+    EXPECT_TRUE(m_painted.empty()) << "it waited for a sender";
+    EXPECT_EQ(store::SerializeTable(DatTable()), store::SerializeTable(m_table));
 }
 
 struct TelegramCase {
@@ -177,12 +177,12 @@ TEST_P(LearnTelegram, FillsTheTriggerWhichOkStores) {
         EXPECT_FALSE(d.IsEnded());
         EXPECT_TRUE(driver.boxes.empty());
         EXPECT_EQ(controller->Letters(), "A");
-        EXPECT_EQ(painted_, (std::vector<std::string>{kWaitingText}));
+        EXPECT_EQ(m_painted, (std::vector<std::string>{kWaitingText}));
         EXPECT_EQ(Shown(d), c.learned);
         EXPECT_EQ(d.GetDlgItemText(res::IDC_ANLERNEN), kAfterText);
         ExpectPortClosed();
         // Nothing reaches the record before OK.
-        EXPECT_EQ(store::SerializeTable(List().table), store::SerializeTable(table_));
+        EXPECT_EQ(store::SerializeTable(List().table), store::SerializeTable(m_table));
         Click(d, window::IDOK);
     });
     const store::Makro& r = Record(c.row);
@@ -193,8 +193,8 @@ TEST_P(LearnTelegram, FillsTheTriggerWhichOkStores) {
     EXPECT_EQ(saved.houseCode, c.houseCode);
     EXPECT_EQ(saved.address, c.address);
     EXPECT_EQ(saved.command, c.storedCommand);
-    EXPECT_EQ(saved.name, table_.macros[c.row].name);
-    EXPECT_EQ(saved.flags, table_.macros[c.row].flags);
+    EXPECT_EQ(saved.name, m_table.macros[c.row].name);
+    EXPECT_EQ(saved.flags, m_table.macros[c.row].flags);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,8 +226,8 @@ TEST_F(Learn, CancelKeepsTheRecordsTrigger) {
         EXPECT_EQ(Shown(d), (Trigger{"12341234", "1234", true, 17}));
         Click(d, window::IDCANCEL);
     });
-    EXPECT_EQ(store::SerializeTable(List().table), store::SerializeTable(table_));
-    EXPECT_EQ(DatBytes(), dat_);
+    EXPECT_EQ(store::SerializeTable(List().table), store::SerializeTable(m_table));
+    EXPECT_EQ(DatBytes(), m_dat);
     // The dialog opened again shows the record, not what was learned.
     OpenRow(kWithTrigger, [](window::Dialog& d) {
         EXPECT_EQ(Shown(d), kWithTriggerShown);
@@ -249,7 +249,7 @@ TEST_F(Learn, EachClickOpensThePortAgainAndTheNextTelegramReplacesTheFields) {
         EXPECT_EQ(Shown(d), (Trigger{"43214321", "2222", true, 29}));
         ExpectPortClosed();
         EXPECT_EQ(controller->Letters(), "AA");
-        EXPECT_EQ(painted_, (std::vector<std::string>{kWaitingText, kWaitingText}));
+        EXPECT_EQ(m_painted, (std::vector<std::string>{kWaitingText, kWaitingText}));
         EXPECT_EQ(d.GetDlgItemText(res::IDC_ANLERNEN), kAfterText);
         EXPECT_TRUE(driver.boxes.empty());
         Click(d, window::IDOK);
@@ -328,7 +328,7 @@ TEST_P(LearnFailure, ShowsTheMessageAndLeavesTheFields) {
         EXPECT_EQ(box.caption, kTitle);
         EXPECT_EQ(box.type, MB_OK);
         EXPECT_EQ(box.owner, &d);
-        EXPECT_EQ(painted_, c.waited ? std::vector<std::string>{kWaitingText}
+        EXPECT_EQ(m_painted, c.waited ? std::vector<std::string>{kWaitingText}
                                      : std::vector<std::string>{});
         EXPECT_EQ(d.GetDlgItemText(res::IDC_ANLERNEN), kAfterText);
         EXPECT_EQ(Shown(d), before);
@@ -343,8 +343,8 @@ TEST_P(LearnFailure, ShowsTheMessageAndLeavesTheFields) {
         }
         Click(d, window::IDCANCEL);
     });
-    EXPECT_EQ(store::SerializeTable(List().table), store::SerializeTable(table_));
-    EXPECT_EQ(DatBytes(), dat_);
+    EXPECT_EQ(store::SerializeTable(List().table), store::SerializeTable(m_table));
+    EXPECT_EQ(DatBytes(), m_dat);
 }
 
 using std::chrono::milliseconds;

@@ -143,12 +143,12 @@ protected:
         Remember();
     }
     void Remember() {
-        dat_ = DatBytes();
-        written_ = std::filesystem::last_write_time(DatPath());
+        m_dat = DatBytes();
+        m_written = std::filesystem::last_write_time(DatPath());
     }
     void ExpectFileUnchanged() {
-        EXPECT_EQ(DatBytes(), dat_) << "Makro.dat was rewritten";
-        EXPECT_EQ(std::filesystem::last_write_time(DatPath()), written_);
+        EXPECT_EQ(DatBytes(), m_dat) << "Makro.dat was rewritten";
+        EXPECT_EQ(std::filesystem::last_write_time(DatPath()), m_written);
     }
 
     void OpenNew(UiDriver::Script script) {
@@ -172,15 +172,15 @@ protected:
         Click(d, res::IDC_AKTION_NEU);
     }
 
-    void SetNow(int hour, int minute, int second) { now_ = LocalTimeToday(hour, minute, second); }
+    void SetNow(int hour, int minute, int second) { m_now = LocalTimeToday(hour, minute, second); }
 
     Rows MainRows() { return RowTexts(List(), 7); }
     store::Makro& Slot(int slot) { return List().table.macros[slot]; }
 
-    std::time_t now_ = LocalTimeToday(14, 30, 40);
-    store::ScopedClock clock_{[this] { return now_; }};
-    std::string dat_;
-    std::filesystem::file_time_type written_;
+    std::time_t m_now = LocalTimeToday(14, 30, 40);
+    store::ScopedClock m_clock{[this] { return m_now; }};
+    std::string m_dat;
+    std::filesystem::file_time_type m_written;
 };
 
 // Macro 0 with the actions A, B, C; macro 1 without actions.
@@ -844,9 +844,9 @@ protected:
             script(d);
         });
     }
-    int AbcSlot() const { return newMacro_ ? 2 : 0; }
+    int AbcSlot() const { return m_newMacro ? 2 : 0; }
 
-    bool newMacro_ = false;
+    bool m_newMacro = false;
 };
 
 std::vector<std::string> CommentColumn(window::Dialog& d) {
@@ -869,7 +869,7 @@ class ListButtons : public ActionList, public ::testing::WithParamInterface<List
 
 TEST_P(ListButtons, ChangeTheRecordAndLeaveNoRowSelected) {
     const ListCase& c = GetParam();
-    newMacro_ = c.newMacro;
+    m_newMacro = c.newMacro;
     Rows rowsAfter;
     OpenAbc(c.newMacro, [&](window::Dialog& d) {
         const Rows before = ActionRows(d);

@@ -159,9 +159,9 @@ protected:
     using After = std::function<void(window::ListCtrl& rows)>;
 
     void Begin() {
-        Start(&table_);
-        dat_ = DatBytes();
-        written_ = std::filesystem::last_write_time(DatPath());
+        Start(&m_table);
+        m_dat = DatBytes();
+        m_written = std::filesystem::last_write_time(DatPath());
     }
 
     // Opens the macro of row 0, then in its dialog the action dialog: row `action` by a
@@ -171,19 +171,19 @@ protected:
         driver.Expect(res::IDD_MAKROATTRIBUTES, [this, action, script, after](window::Dialog& m) {
             auto* rows = m.GetDlgItem<window::ListCtrl>(res::IDC_AKTIONEN);
             ASSERT_NE(rows, nullptr);
-            rowsBefore_ = RowTexts(*rows);
-            actionRows_ = rows;
-            macroDialog_ = &m;
+            m_rowsBefore = RowTexts(*rows);
+            m_actionRows = rows;
+            m_macroDialog = &m;
             driver.Expect(res::IDD_NEWENTRY, script);
             if (action < 0) {
                 Click(m, res::IDC_AKTION_NEU);
             } else {
                 DoubleClickRow(*rows, action);
             }
-            actionRows_ = nullptr;
-            macroDialog_ = nullptr;
-            EXPECT_EQ(DatBytes(), dat_) << "the action dialog wrote Makro.dat";
-            EXPECT_EQ(std::filesystem::last_write_time(DatPath()), written_);
+            m_actionRows = nullptr;
+            m_macroDialog = nullptr;
+            EXPECT_EQ(DatBytes(), m_dat) << "the action dialog wrote Makro.dat";
+            EXPECT_EQ(std::filesystem::last_write_time(DatPath()), m_written);
             if (after) after(*rows);
             PressCloseBox(m);
         });
@@ -208,18 +208,18 @@ protected:
         }
     }
 
-    const store::MakroTable table_ = ActionTable();
-    std::string dat_;
-    std::filesystem::file_time_type written_;
-    Rows rowsBefore_;                         // the macro dialog's rows before the action dialog
-    window::ListCtrl* actionRows_ = nullptr;  // the macro dialog's list while the action dialog runs
-    const window::Dialog* macroDialog_ = nullptr;  // likewise
+    const store::MakroTable m_table = ActionTable();
+    std::string m_dat;
+    std::filesystem::file_time_type m_written;
+    Rows m_rowsBefore;                         // the macro dialog's rows before the action dialog
+    window::ListCtrl* m_actionRows = nullptr;  // the macro dialog's list while the action dialog runs
+    const window::Dialog* m_macroDialog = nullptr;  // likewise
 };
 
 TEST_F(ActionDialog, NewActionOpensWithTheDefaultHouseCodeAndNoTime) {
     Begin();
     OpenAction(-1, [this](window::Dialog& d) {
-        EXPECT_EQ(d.GetOwner(), macroDialog_);
+        EXPECT_EQ(d.GetOwner(), m_macroDialog);
         EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_HAUSCODE), std::to_string(kDefaultHouse));
         EXPECT_TRUE(d.GetDlgItem(res::IDC_AKTION_HAUSCODE)->HasFocus());
         EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_ADRESSE), "");
@@ -413,8 +413,8 @@ TEST_F(ActionDialog, BothFieldsWrongGiveTwoRulesHouseCodeFirst) {
         EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_ADRESSE), " ");
         EXPECT_TRUE(d.GetDlgItem(res::IDC_AKTION_ADRESSE)->HasFocus());
         PressEscape(d);
-    }, [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), rowsBefore_); });
-    EXPECT_EQ(Serialized(), store::SerializeTable(table_));
+    }, [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), m_rowsBefore); });
+    EXPECT_EQ(Serialized(), store::SerializeTable(m_table));
 }
 
 struct Refusal {
@@ -474,7 +474,7 @@ TEST_F(ActionDialog, OkOnAnEditReplacesItsRowInPlace) {
         Click(d, window::IDOK);
         EXPECT_TRUE(d.IsEnded());
     }, [this](window::ListCtrl& rows) {
-        Rows expected = rowsBefore_;
+        Rows expected = m_rowsBefore;
         expected[kRampTimed] = {"11112222", "2341", "Aus für -> alter Zustand", "2.50 s", "Tür"};
         EXPECT_EQ(RowTexts(rows), expected);
     });
@@ -486,7 +486,7 @@ TEST_F(ActionDialog, OkOnAnEditReplacesItsRowInPlace) {
     EXPECT_EQ(a.timeByte, 0x15);
     EXPECT_EQ(a.comment, "T\xFCr");
     // The other actions are as they were.
-    store::MakroTable expected = table_;
+    store::MakroTable expected = m_table;
     expected.macros[0].actions[kRampTimed] = a;
     EXPECT_EQ(Serialized(), store::SerializeTable(expected));
 }
@@ -500,7 +500,7 @@ TEST_F(ActionDialog, OkOnANewActionAppendsTheLastRow) {
         Click(d, window::IDOK);
         EXPECT_TRUE(d.IsEnded());
     }, [this](window::ListCtrl& rows) {
-        Rows expected = rowsBefore_;
+        Rows expected = m_rowsBefore;
         expected.push_back({"43214321", "1234", "Ein (auf Helligkeitsstufe 3)", "", "Flurlicht"});
         EXPECT_EQ(RowTexts(rows), expected);
     });
@@ -589,8 +589,8 @@ TEST_P(CancelledEdit, ChangesNothing) {
             case Leave::CloseBox: PressCloseBox(d); break;
         }
         EXPECT_TRUE(d.IsEnded());
-    }, [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), rowsBefore_); });
-    EXPECT_EQ(Serialized(), store::SerializeTable(table_));
+    }, [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), m_rowsBefore); });
+    EXPECT_EQ(Serialized(), store::SerializeTable(m_table));
     EXPECT_EQ(Record().actions[kActions].comment, "");
     EXPECT_TRUE(driver.boxes.empty());
 }
@@ -626,7 +626,7 @@ TEST_F(ActionDialog, SendenWithoutControllerShowsOnlyZugriffsfehler) {
         }
         PressEscape(d);
     });
-    EXPECT_EQ(Serialized(), store::SerializeTable(table_));
+    EXPECT_EQ(Serialized(), store::SerializeTable(m_table));
 }
 
 struct SendCase {
@@ -652,7 +652,7 @@ TEST_P(Senden, SendsTheShownActionOnceAndChangesNothing) {
         if (c.house) Type(d, res::IDC_AKTION_HAUSCODE, c.house);
         if (c.address) Type(d, res::IDC_AKTION_ADRESSE, c.address);
         Pick(d, c.steps);
-        const Rows rows = RowTexts(*actionRows_);
+        const Rows rows = RowTexts(*m_actionRows);
         const std::string record = Serialized();
         // The second click finds the port closed by the first and opens it again.
         for (std::size_t click = 1; click <= 2; ++click) {
@@ -664,11 +664,11 @@ TEST_P(Senden, SendsTheShownActionOnceAndChangesNothing) {
             ASSERT_EQ(requests.size(), click);
             EXPECT_EQ(requests.back(), c.payload);
         }
-        EXPECT_EQ(RowTexts(*actionRows_), rows);
+        EXPECT_EQ(RowTexts(*m_actionRows), rows);
         EXPECT_EQ(Serialized(), record);
         PressEscape(d);
     });
-    EXPECT_EQ(Serialized(), store::SerializeTable(table_));
+    EXPECT_EQ(Serialized(), store::SerializeTable(m_table));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -740,8 +740,8 @@ TEST_P(SendenFailure, ShowsFehlerBeimSendenAndTheNextClickWorks) {
         EXPECT_EQ(controller->Requests(), (std::vector<std::vector<std::uint8_t>>{timed, timed}));
         EXPECT_EQ(OpenDescriptors(line), idle);
         PressEscape(d);
-    }, [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), rowsBefore_); });
-    EXPECT_EQ(Serialized(), store::SerializeTable(table_));
+    }, [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), m_rowsBefore); });
+    EXPECT_EQ(Serialized(), store::SerializeTable(m_table));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SendenFailure,

@@ -13,12 +13,12 @@ namespace korvo::uitest {
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "korvo-ui-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    m_path = pattern;
 }
 
 TempFolder::~TempFolder() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(m_path, ignored);
 }
 
 namespace {

@@ -29,13 +29,13 @@ QWidget* Control(window::Wnd& parent, int id) {
 
 }  // namespace
 
-UiDriver::UiDriver() : installed_(*this) {}
+UiDriver::UiDriver() : m_installed(*this) {}
 UiDriver::~UiDriver() {
-    EXPECT_TRUE(scripts_.empty()) << scripts_.size() << " expected dialog(s) did not open";
+    EXPECT_TRUE(m_scripts.empty()) << m_scripts.size() << " expected dialog(s) did not open";
 }
 
 void UiDriver::Expect(int templateId, Script script) {
-    scripts_.emplace_back(templateId, std::move(script));
+    m_scripts.emplace_back(templateId, std::move(script));
 }
 
 int UiDriver::OnMessageBox(const window::MessageBoxCall& call) {
@@ -49,13 +49,13 @@ int UiDriver::OnMessageBox(const window::MessageBoxCall& call) {
 void UiDriver::OnModal(window::Dialog& dialog) {
     const int id = dialog.Template().id;
     dialogs.push_back(id);
-    if (scripts_.empty() || scripts_.front().first != id) {
+    if (m_scripts.empty() || m_scripts.front().first != id) {
         ADD_FAILURE() << "unexpected dialog " << id;
         dialog.EndDialog(window::IDCANCEL);
         return;
     }
-    Script script = std::move(scripts_.front().second);
-    scripts_.pop_front();
+    Script script = std::move(m_scripts.front().second);
+    m_scripts.pop_front();
     script(dialog);
 }
 

@@ -46,8 +46,8 @@ public:
     void OnUpdateWindow(const window::Wnd& wnd) override;
 
 private:
-    std::deque<std::pair<int, Script>> scripts_;
-    window::ScopedModalHook installed_;
+    std::deque<std::pair<int, Script>> m_scripts;
+    window::ScopedModalHook m_installed;
 };
 
 std::string Utf8(std::string_view ansi);

@@ -10,7 +10,7 @@ namespace korvo::bridge {
 
 LinuxBridge::LinuxBridge() : LinuxBridge(DeviceSource(&UdevDevices)) {}
 
-LinuxBridge::LinuxBridge(DeviceSource source) : source_(std::move(source)) {}
+LinuxBridge::LinuxBridge(DeviceSource source) : m_source(std::move(source)) {}
 
 LinuxBridge::~LinuxBridge() = default;
 
@@ -19,20 +19,20 @@ int LinuxBridge::GetNumDevices(std::uint32_t* count)
     if (count == nullptr) {
         return kInvalidParameterResult;
     }
-    devices_ = source_ ? source_() : std::vector<DeviceInfo>{};
-    listed_ = true;
-    *count = static_cast<std::uint32_t>(devices_.size());
+    m_devices = m_source ? m_source() : std::vector<DeviceInfo>{};
+    m_listed = true;
+    *count = static_cast<std::uint32_t>(m_devices.size());
     return link::kBridgeSuccess;
 }
 
 // Indices refer to the list of the last count; without one, the list is taken now.
 const DeviceInfo* LinuxBridge::Device(std::uint32_t index)
 {
-    if (!listed_) {
-        devices_ = source_ ? source_() : std::vector<DeviceInfo>{};
-        listed_ = true;
+    if (!m_listed) {
+        m_devices = m_source ? m_source() : std::vector<DeviceInfo>{};
+        m_listed = true;
     }
-    return index < devices_.size() ? &devices_[index] : nullptr;
+    return index < m_devices.size() ? &m_devices[index] : nullptr;
 }
 
 int LinuxBridge::GetProductString(std::uint32_t index, char* buffer, int option)
@@ -78,20 +78,20 @@ int LinuxBridge::Open(std::uint32_t index, link::BridgeHandle* handle)
     if (!port->IsOpen()) {
         return kDeviceNotFoundResult;
     }
-    *handle = nextHandle_++;
-    ports_.emplace(*handle, std::move(port));
+    *handle = m_nextHandle++;
+    m_ports.emplace(*handle, std::move(port));
     return link::kBridgeSuccess;
 }
 
 int LinuxBridge::Close(link::BridgeHandle handle)
 {
-    return ports_.erase(handle) == 1 ? link::kBridgeSuccess : kInvalidHandleResult;
+    return m_ports.erase(handle) == 1 ? link::kBridgeSuccess : kInvalidHandleResult;
 }
 
 TtyPort* LinuxBridge::Find(link::BridgeHandle handle)
 {
-    const auto found = ports_.find(handle);
-    return found == ports_.end() ? nullptr : found->second.get();
+    const auto found = m_ports.find(handle);
+    return found == m_ports.end() ? nullptr : found->second.get();
 }
 
 int LinuxBridge::Read(link::BridgeHandle handle, void* buffer, std::uint32_t length,
@@ -104,7 +104,7 @@ int LinuxBridge::Read(link::BridgeHandle handle, void* buffer, std::uint32_t len
     if (read == nullptr || (buffer == nullptr && length > 0)) {
         return kInvalidParameterResult;
     }
-    switch (port->Read(static_cast<std::uint8_t*>(buffer), length, readTimeoutMs_, *read)) {
+    switch (port->Read(static_cast<std::uint8_t*>(buffer), length, m_readTimeoutMs, *read)) {
     case TtyPort::Io::Ok:
         return link::kBridgeSuccess;
     case TtyPort::Io::TimedOut:
@@ -125,7 +125,7 @@ int LinuxBridge::Write(link::BridgeHandle handle, const void* buffer, std::uint3
     if (written == nullptr || (buffer == nullptr && length > 0)) {
         return kInvalidParameterResult;
     }
-    switch (port->Write(static_cast<const std::uint8_t*>(buffer), length, writeTimeoutMs_,
+    switch (port->Write(static_cast<const std::uint8_t*>(buffer), length, m_writeTimeoutMs,
                         *written)) {
     case TtyPort::Io::Ok:
         return link::kBridgeSuccess;
@@ -149,8 +149,8 @@ int LinuxBridge::FlushBuffers(link::BridgeHandle handle, std::uint8_t transmit,
 
 int LinuxBridge::SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs)
 {
-    readTimeoutMs_ = readMs;
-    writeTimeoutMs_ = writeMs;
+    m_readTimeoutMs = readMs;
+    m_writeTimeoutMs = writeMs;
     return link::kBridgeSuccess;
 }
 
@@ -159,8 +159,8 @@ int LinuxBridge::GetTimeouts(std::uint32_t* readMs, std::uint32_t* writeMs)
     if (readMs == nullptr || writeMs == nullptr) {
         return kInvalidParameterResult;
     }
-    *readMs = readTimeoutMs_;
-    *writeMs = writeTimeoutMs_;
+    *readMs = m_readTimeoutMs;
+    *writeMs = m_writeTimeoutMs;
     return link::kBridgeSuccess;
 }
 

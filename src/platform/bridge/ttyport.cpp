@@ -57,55 +57,55 @@ bool SpeedFor(std::uint32_t baudRate, speed_t& speed)
 
 TtyPort::TtyPort(const std::string& node)
 {
-    fd_ = ::open(node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
+    m_fd = ::open(node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0) {
         return;
     }
     // TIOCEXCL does not hold against root; the lock does, for every program that asks for it.
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd_, TIOCEXCL) != 0 ||
-        ::tcgetattr(fd_, &saved_) != 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(m_fd, TIOCEXCL) != 0 ||
+        ::tcgetattr(m_fd, &m_saved) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
         return;
     }
-    restore_ = true;
-    termios raw = saved_;
+    m_restore = true;
+    termios raw = m_saved;
     ::cfmakeraw(&raw);
     raw.c_cflag |= CLOCAL | CREAD;
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     if (!Apply(raw)) {
-        ::ioctl(fd_, TIOCNXCL);
-        ::close(fd_);
-        fd_ = -1;
+        ::ioctl(m_fd, TIOCNXCL);
+        ::close(m_fd);
+        m_fd = -1;
         return;
     }
     // Bytes that came in before we opened belong to nobody's exchange.
-    ::tcflush(fd_, TCIOFLUSH);
+    ::tcflush(m_fd, TCIOFLUSH);
 }
 
 TtyPort::~TtyPort()
 {
-    if (fd_ < 0) {
+    if (m_fd < 0) {
         return;
     }
-    if (restore_) {
-        ::tcsetattr(fd_, TCSANOW, &saved_);
+    if (m_restore) {
+        ::tcsetattr(m_fd, TCSANOW, &m_saved);
     }
-    ::ioctl(fd_, TIOCNXCL);
-    ::close(fd_);
+    ::ioctl(m_fd, TIOCNXCL);
+    ::close(m_fd);
 }
 
 bool TtyPort::Apply(const termios& settings)
 {
-    return ::tcsetattr(fd_, TCSANOW, &settings) == 0;
+    return ::tcsetattr(m_fd, TCSANOW, &settings) == 0;
 }
 
 bool TtyPort::SetBaudRate(std::uint32_t baudRate)
 {
     speed_t speed = B0;
     termios settings{};
-    if (!SpeedFor(baudRate, speed) || ::tcgetattr(fd_, &settings) != 0) {
+    if (!SpeedFor(baudRate, speed) || ::tcgetattr(m_fd, &settings) != 0) {
         return false;
     }
     ::cfsetispeed(&settings, speed);
@@ -118,7 +118,7 @@ bool TtyPort::SetLineControl(int dataBits, int parity, int stopBits)
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     termios settings{};
     if (dataBits < 5 || dataBits > 8 || parity < 0 || parity > 2 ||
-        (stopBits != 0 && stopBits != 2) || ::tcgetattr(fd_, &settings) != 0) {
+        (stopBits != 0 && stopBits != 2) || ::tcgetattr(m_fd, &settings) != 0) {
         return false;
     }
     settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB);
@@ -138,7 +138,7 @@ bool TtyPort::SetLineControl(int dataBits, int parity, int stopBits)
 bool TtyPort::SetFlowControl(bool hardware, bool xonXoff)
 {
     termios settings{};
-    if (::tcgetattr(fd_, &settings) != 0) {
+    if (::tcgetattr(m_fd, &settings) != 0) {
         return false;
     }
     settings.c_cflag &= ~CRTSCTS;
@@ -158,7 +158,7 @@ bool TtyPort::Flush(bool transmit, bool receive)
         return true;
     }
     const int queues = transmit && receive ? TCIOFLUSH : transmit ? TCOFLUSH : TCIFLUSH;
-    return ::tcflush(fd_, queues) == 0;
+    return ::tcflush(m_fd, queues) == 0;
 }
 
 TtyPort::Io TtyPort::Read(std::uint8_t* buffer, std::uint32_t length, std::uint32_t timeoutMs,
@@ -168,7 +168,7 @@ TtyPort::Io TtyPort::Read(std::uint8_t* buffer, std::uint32_t length, std::uint3
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     bool polled = false;  // whether poll said readable since the last read
     while (done < length) {
-        const ssize_t n = ::read(fd_, buffer + done, length - done);
+        const ssize_t n = ::read(m_fd, buffer + done, length - done);
         if (n > 0) {
             done += static_cast<std::uint32_t>(n);
             polled = false;
@@ -181,7 +181,7 @@ TtyPort::Io TtyPort::Read(std::uint8_t* buffer, std::uint32_t length, std::uint3
         if ((n == 0 && polled) || (n < 0 && errno != EAGAIN)) {
             return Io::Gone;
         }
-        const int events = WaitFor(fd_, POLLIN, deadline);
+        const int events = WaitFor(m_fd, POLLIN, deadline);
         if (events == 0) {
             return Io::TimedOut;
         }
@@ -200,7 +200,7 @@ TtyPort::Io TtyPort::Write(const std::uint8_t* buffer, std::uint32_t length,
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (done < length) {
         // Accepted by the driver is enough: waiting for the wire costs a USB round trip.
-        const ssize_t n = ::write(fd_, buffer + done, length - done);
+        const ssize_t n = ::write(m_fd, buffer + done, length - done);
         if (n > 0) {
             done += static_cast<std::uint32_t>(n);
             continue;
@@ -211,7 +211,7 @@ TtyPort::Io TtyPort::Write(const std::uint8_t* buffer, std::uint32_t length,
         if (n < 0 && errno != EAGAIN) {
             return Io::Gone;
         }
-        const int events = WaitFor(fd_, POLLOUT, deadline);
+        const int events = WaitFor(m_fd, POLLOUT, deadline);
         if (events == 0) {
             return Io::TimedOut;
         }

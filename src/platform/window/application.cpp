@@ -31,7 +31,7 @@ struct Application::Impl {
     QApplication app;
 };
 
-Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
+Application::Application(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, argv)) {
     // Menus, toolbar tips and the list use the dialog font, as the classic Windows look does.
     QApplication::setFont(DialogFont("MS Shell Dlg", 8));
     QApplication::setQuitOnLastWindowClosed(true);

@@ -29,10 +29,10 @@ bool TakesFocus(QWidget* w) {
 // button or else the default one, Escape is IDCANCEL, the close box is OnClose.
 class DialogWidget : public QDialog {
 public:
-    DialogWidget(QWidget* parent, Dialog& owner) : QDialog(parent), owner_(owner) {}
+    DialogWidget(QWidget* parent, Dialog& owner) : QDialog(parent), m_owner(owner) {}
 
-    void reject() override { owner_.OnCommand(IDCANCEL, BN_CLICKED); }
-    void accept() override { owner_.OnCommand(IDOK, BN_CLICKED); }
+    void reject() override { m_owner.OnCommand(IDCANCEL, BN_CLICKED); }
+    void accept() override { m_owner.OnCommand(IDOK, BN_CLICKED); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -41,7 +41,7 @@ protected:
             return;
         }
         if (event->key() == Qt::Key_Escape) {
-            owner_.OnCommand(IDCANCEL, BN_CLICKED);
+            m_owner.OnCommand(IDCANCEL, BN_CLICKED);
             return;
         }
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -63,7 +63,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override {
         event->ignore();  // the dialog goes only through EndDialog
-        detail::Access::Close(owner_);
+        detail::Access::Close(m_owner);
     }
 
 private:
@@ -76,7 +76,7 @@ private:
         QWidget* focused = focusWidget();
         if (step == 0 || !focused) return false;
         std::vector<QWidget*> controls;
-        for (Wnd* child : ImplOf(owner_).children) {
+        for (Wnd* child : ImplOf(m_owner).children) {
             if (QWidget* w = NativeWidget(*child)) controls.push_back(w);
         }
         const auto at = std::find(controls.begin(), controls.end(), focused);
@@ -110,38 +110,38 @@ private:
         if (target && target->isEnabled()) {
             target->click();
         } else if (!target) {
-            owner_.OnCommand(IDOK, BN_CLICKED);
+            m_owner.OnCommand(IDOK, BN_CLICKED);
         }
     }
 
-    Dialog& owner_;
+    Dialog& m_owner;
 };
 
 }  // namespace
 
 Dialog::Dialog(const DialogTemplate& dialogTemplate, Wnd* parent)
-    : template_(dialogTemplate), owner_(parent) {}
+    : m_template(dialogTemplate), m_owner(parent) {}
 
 Dialog::~Dialog() { DestroyWindow(); }
 
 Dialog* Dialog::Running() { return g_running; }
 
 void Dialog::CreateFromTemplate() {
-    Wnd* owner = owner_ ? owner_ : g_running ? static_cast<Wnd*>(g_running) : Application::MainWnd();
-    runningOwner_ = owner;
+    Wnd* owner = m_owner ? m_owner : g_running ? static_cast<Wnd*>(g_running) : Application::MainWnd();
+    m_runningOwner = owner;
     QWidget* ownerWidget = owner ? NativeWidget(*owner) : nullptr;
     auto* widget = new DialogWidget(ownerWidget ? ownerWidget->window() : nullptr, *this);
     widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    widget->setWindowTitle(FromAnsi(template_.caption));
-    widget->setFont(DialogFont(template_.fontName, template_.pointSize));
+    widget->setWindowTitle(FromAnsi(m_template.caption));
+    widget->setFont(DialogFont(m_template.fontName, m_template.pointSize));
     widget->setWindowModality(Qt::ApplicationModal);
-    base_ = DialogBaseUnits(template_.fontName, template_.pointSize);
-    const Rect client = MapDialogRect(Rect{0, 0, template_.cx, template_.cy}, base_);
+    m_base = DialogBaseUnits(m_template.fontName, m_template.pointSize);
+    const Rect client = MapDialogRect(Rect{0, 0, m_template.cx, m_template.cy}, m_base);
     widget->setFixedSize(client.cx, client.cy);
-    Attach(*this, widget, nullptr, template_.id);
-    for (const ControlTemplate& control : template_.controls) {
-        ImplOf(*this).owned.push_back(BuildControl(control, widget, *this, base_));
+    Attach(*this, widget, nullptr, m_template.id);
+    for (const ControlTemplate& control : m_template.controls) {
+        ImplOf(*this).owned.push_back(BuildControl(control, widget, *this, m_base));
         if (QWidget* built = NativeWidget(*ImplOf(*this).owned.back());
             qobject_cast<QAbstractButton*>(built)) {
             built->installEventFilter(widget);
@@ -151,13 +151,13 @@ void Dialog::CreateFromTemplate() {
 
 int Dialog::DoModal() {
     if (IsWindow()) return -1;
-    ended_ = false;
-    result_ = -1;
+    m_ended = false;
+    m_result = -1;
     CreateFromTemplate();
-    outer_ = g_running;
+    m_outer = g_running;
     g_running = this;
     QWidget* widget = NativeWidget(*this);
-    if (OnInitDialog() && !ended_) {
+    if (OnInitDialog() && !m_ended) {
         for (Wnd* child : ImplOf(*this).children) {
             QWidget* w = NativeWidget(*child);
             if (w && w->focusPolicy() == Qt::StrongFocus && !w->isHidden() && w->isEnabled()) {
@@ -166,7 +166,7 @@ int Dialog::DoModal() {
             }
         }
     }
-    if (!ended_) {
+    if (!m_ended) {
         if (ModalHook* hook = InstalledModalHook()) {
             widget->show();
             hook->OnModal(*this);
@@ -174,17 +174,17 @@ int Dialog::DoModal() {
             static_cast<QDialog*>(widget)->exec();
         }
     }
-    const int result = ended_ ? result_ : -1;
-    g_running = outer_;
-    outer_ = nullptr;
-    runningOwner_ = nullptr;
+    const int result = m_ended ? m_result : -1;
+    g_running = m_outer;
+    m_outer = nullptr;
+    m_runningOwner = nullptr;
     DestroyWindow();
     return result;
 }
 
 void Dialog::EndDialog(int result) {
-    ended_ = true;
-    result_ = result;
+    m_ended = true;
+    m_result = result;
     if (auto* widget = static_cast<QDialog*>(NativeWidget(*this))) widget->QDialog::done(result);
 }
 

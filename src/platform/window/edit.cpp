@@ -24,10 +24,10 @@ QString KeepAnsi(const QString& text, bool digitsOnly) {
 
 QValidator::State AnsiValidator::validate(QString& input, int& pos) const {
     const QString before = input.left(pos);
-    QString kept = KeepAnsi(input, digitsOnly_);
+    QString kept = KeepAnsi(input, m_digitsOnly);
     kept.remove(QChar('\n'));
     if (kept != input) {
-        QString keptBefore = KeepAnsi(before, digitsOnly_);
+        QString keptBefore = KeepAnsi(before, m_digitsOnly);
         keptBefore.remove(QChar('\n'));
         pos = static_cast<int>(keptBefore.size());
         input = kept;
@@ -48,7 +48,7 @@ QString MultiLineEdit::Fit(QString text) const {
     const QTextCursor cursor = textCursor();
     const int kept = AnsiLength(toPlainText()) - AnsiLength(cursor.selectedText().replace(
                                                      QChar::ParagraphSeparator, QChar('\n')));
-    int room = limit_ - kept;
+    int room = m_limit - kept;
     int n = 0;
     for (; n < text.size(); ++n) {
         room -= text[n] == QChar('\n') ? 2 : 1;

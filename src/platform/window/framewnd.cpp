@@ -25,7 +25,7 @@ namespace {
 // what is left of the outer size.
 class FrameWidget : public QMainWindow {
 public:
-    FrameWidget(Size outer) : outer_(outer) {}
+    FrameWidget(Size outer) : m_outer(outer) {}
 
 protected:
     bool event(QEvent* event) override {
@@ -34,17 +34,17 @@ protected:
             event->type() == QEvent::Resize) {
             const QSize frame = frameGeometry().size();
             const QSize margins = frame - size();
-            if (isVisible() && margins != margins_) {
-                margins_ = margins;
-                setFixedSize(outer_.cx - margins.width(), outer_.cy - margins.height());
+            if (isVisible() && margins != m_margins) {
+                m_margins = margins;
+                setFixedSize(m_outer.cx - margins.width(), m_outer.cy - margins.height());
             }
         }
         return handled;
     }
 
 private:
-    Size outer_;
-    QSize margins_{0, 0};
+    Size m_outer;
+    QSize m_margins{0, 0};
 };
 
 constexpr int kSeparatorWidth = 8;
@@ -94,7 +94,7 @@ FrameWnd::~FrameWnd() { DestroyWindow(); }
 
 bool FrameWnd::Create(std::string_view caption, Size outerSize) {
     if (IsWindow()) return false;
-    outer_ = outerSize;
+    m_outer = outerSize;
     auto* widget = new FrameWidget(outerSize);
     widget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -18,23 +18,23 @@ QTreeWidget* Tree(const Wnd& wnd) { return qobject_cast<QTreeWidget*>(NativeWidg
 // The double-click of the list view, with the row under the mouse.
 class DoubleClickFilter : public QObject {
 public:
-    DoubleClickFilter(QTreeWidget* tree, ListCtrl& list) : QObject(tree), tree_(tree), list_(list) {}
+    DoubleClickFilter(QTreeWidget* tree, ListCtrl& list) : QObject(tree), m_tree(tree), m_list(list) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonDblClick) {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            const QModelIndex index = tree_->indexAt(mouse->position().toPoint());
+            const QModelIndex index = m_tree->indexAt(mouse->position().toPoint());
             const int row = index.isValid() ? index.row() : -1;
-            if (row >= 0) tree_->setCurrentIndex(tree_->model()->index(row, 0));
-            NotifyParent(list_, NM_DBLCLK, row);
+            if (row >= 0) m_tree->setCurrentIndex(m_tree->model()->index(row, 0));
+            NotifyParent(m_list, NM_DBLCLK, row);
             return true;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QTreeWidget* tree_;
-    ListCtrl& list_;
+    QTreeWidget* m_tree;
+    ListCtrl& m_list;
 };
 
 }  // namespace

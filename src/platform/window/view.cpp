@@ -13,16 +13,16 @@ namespace {
 
 class ViewWidget : public QWidget {
 public:
-    ViewWidget(QWidget* parent, View& view) : QWidget(parent), view_(view) {}
+    ViewWidget(QWidget* parent, View& view) : QWidget(parent), m_view(view) {}
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        detail::Access::Size(view_, event->size().width(), event->size().height());
+        detail::Access::Size(m_view, event->size().width(), event->size().height());
     }
 
 private:
-    View& view_;
+    View& m_view;
 };
 
 }  // namespace

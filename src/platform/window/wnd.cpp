@@ -32,36 +32,36 @@ void NotifyParent(Wnd& wnd, int code, int item) {
     if (Wnd* parent = wnd.GetParent()) parent->OnNotify(wnd.GetDlgCtrlID(), code, item);
 }
 
-Wnd::Wnd() : impl_(std::make_unique<Impl>()) {}
+Wnd::Wnd() : m_impl(std::make_unique<Impl>()) {}
 
 Wnd::~Wnd() {
     DestroyWindow();
-    for (Wnd* child : impl_->children) child->impl_->parent = nullptr;
-    if (impl_->parent) {
-        auto& siblings = impl_->parent->impl_->children;
+    for (Wnd* child : m_impl->children) child->m_impl->parent = nullptr;
+    if (m_impl->parent) {
+        auto& siblings = m_impl->parent->m_impl->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
 }
 
 void Wnd::DestroyWindow() {
-    impl_->owned.clear();
-    delete impl_->widget.data();
-    impl_->widget = nullptr;
+    m_impl->owned.clear();
+    delete m_impl->widget.data();
+    m_impl->widget = nullptr;
 }
 
-bool Wnd::IsWindow() const { return !impl_->widget.isNull(); }
-int Wnd::GetDlgCtrlID() const { return impl_->id; }
-Wnd* Wnd::GetParent() const { return impl_->parent; }
+bool Wnd::IsWindow() const { return !m_impl->widget.isNull(); }
+int Wnd::GetDlgCtrlID() const { return m_impl->id; }
+Wnd* Wnd::GetParent() const { return m_impl->parent; }
 
 Wnd* Wnd::GetDlgItem(int id) const {
-    for (Wnd* child : impl_->children) {
-        if (child->impl_->id == id && child->IsWindow()) return child;
+    for (Wnd* child : m_impl->children) {
+        if (child->m_impl->id == id && child->IsWindow()) return child;
     }
     return nullptr;
 }
 
 void Wnd::SetWindowText(std::string_view text) {
-    QWidget* w = impl_->widget;
+    QWidget* w = m_impl->widget;
     if (!w) return;
     const QSignalBlocker block(w);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -95,7 +95,7 @@ void Wnd::SetWindowText(std::string_view text) {
 }
 
 std::string Wnd::GetWindowText() const {
-    QWidget* w = impl_->widget;
+    QWidget* w = m_impl->widget;
     if (!w) return {};
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return ToAnsi(edit->text());
     if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
@@ -138,30 +138,30 @@ std::uint32_t Wnd::GetDlgItemInt(int id, bool* ok, bool isSigned) const {
 }
 
 void Wnd::EnableWindow(bool enable) {
-    if (impl_->widget) impl_->widget->setEnabled(enable);
+    if (m_impl->widget) m_impl->widget->setEnabled(enable);
 }
 
-bool Wnd::IsWindowEnabled() const { return impl_->widget && impl_->widget->isEnabled(); }
+bool Wnd::IsWindowEnabled() const { return m_impl->widget && m_impl->widget->isEnabled(); }
 
 void Wnd::ShowWindow(bool show) {
-    if (impl_->widget) impl_->widget->setVisible(show);
+    if (m_impl->widget) m_impl->widget->setVisible(show);
 }
 
-bool Wnd::IsWindowVisible() const { return impl_->widget && !impl_->widget->isHidden(); }
+bool Wnd::IsWindowVisible() const { return m_impl->widget && !m_impl->widget->isHidden(); }
 
 void Wnd::SetFocus() {
-    if (impl_->widget) impl_->widget->setFocus(Qt::OtherFocusReason);
+    if (m_impl->widget) m_impl->widget->setFocus(Qt::OtherFocusReason);
 }
 
 bool Wnd::HasFocus() const {
-    QWidget* w = impl_->widget;
+    QWidget* w = m_impl->widget;
     if (!w) return false;
     QWidget* focus = w->window()->focusWidget();
     return focus && (focus == w || focus->focusProxy() == w || w->isAncestorOf(focus));
 }
 
 void Wnd::UpdateWindow() {
-    QWidget* w = impl_->widget;
+    QWidget* w = m_impl->widget;
     if (!w) return;
     // Paints at once and puts it on the screen, also when the thread blocks right after.
     w->repaint();
@@ -169,18 +169,18 @@ void Wnd::UpdateWindow() {
 }
 
 void Wnd::MoveWindow(const Rect& rect) {
-    if (impl_->widget) impl_->widget->setGeometry(rect.x, rect.y, rect.cx, rect.cy);
+    if (m_impl->widget) m_impl->widget->setGeometry(rect.x, rect.y, rect.cx, rect.cy);
 }
 
 Rect Wnd::GetWindowRect() const {
-    if (!impl_->widget) return {};
-    const QRect r = impl_->widget->geometry();
+    if (!m_impl->widget) return {};
+    const QRect r = m_impl->widget->geometry();
     return Rect{r.x(), r.y(), r.width(), r.height()};
 }
 
 Size Wnd::GetClientSize() const {
-    if (!impl_->widget) return {};
-    return Size{impl_->widget->width(), impl_->widget->height()};
+    if (!m_impl->widget) return {};
+    return Size{m_impl->widget->width(), m_impl->widget->height()};
 }
 
 int Wnd::MessageBox(std::string_view text, const char* caption, unsigned type) const {

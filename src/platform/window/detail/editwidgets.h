@@ -14,11 +14,11 @@ QString KeepAnsi(const QString& text, bool digitsOnly);
 // Strips what the user may not enter in a one-line field; program code sets texts past it.
 class AnsiValidator : public QValidator {
 public:
-    AnsiValidator(bool digitsOnly, QObject* parent) : QValidator(parent), digitsOnly_(digitsOnly) {}
+    AnsiValidator(bool digitsOnly, QObject* parent) : QValidator(parent), m_digitsOnly(digitsOnly) {}
     State validate(QString& input, int& pos) const override;
 
 private:
-    bool digitsOnly_;
+    bool m_digitsOnly;
 };
 
 // A multi-line edit as a dialog has it: Enter is the dialog's (Ctrl+Enter breaks the line),
@@ -27,8 +27,8 @@ class MultiLineEdit : public QPlainTextEdit {
 public:
     explicit MultiLineEdit(QWidget* parent);
 
-    void SetLimit(int limit) { limit_ = limit; }
-    int Limit() const { return limit_; }
+    void SetLimit(int limit) { m_limit = limit; }
+    int Limit() const { return m_limit; }
     // The length as the program reads it, CR LF counted twice.
     static int AnsiLength(const QString& text);
 
@@ -41,7 +41,7 @@ private:
     // What of `text` fits in place of the selection.
     QString Fit(QString text) const;
 
-    int limit_ = 32767;
+    int m_limit = 32767;
 };
 
 }  // namespace korvo::window

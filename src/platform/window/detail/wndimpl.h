@@ -31,7 +31,7 @@ inline constexpr const char* kTextProperty = "korvoText";
 namespace detail {
 // The layer's one way into a window's own state and the handlers that its widget calls.
 struct Access {
-    static Wnd::Impl& Of(const Wnd& wnd) { return *wnd.impl_; }
+    static Wnd::Impl& Of(const Wnd& wnd) { return *wnd.m_impl; }
     static void Close(Dialog& dialog) { dialog.OnClose(); }
     static void Size(View& view, int cx, int cy) { view.OnSize(cx, cy); }
 };

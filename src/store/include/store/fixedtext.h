@@ -15,7 +15,7 @@ class FixedText {
 public:
     static constexpr std::size_t kCapacity = 255;
 
-    FixedText() { data_[0] = '\0'; }
+    FixedText() { m_data[0] = '\0'; }
     FixedText(std::string_view text) { assign(text); }
     FixedText(const char* text) { assign(std::string_view(text)); }
     FixedText(const std::string& text) { assign(std::string_view(text)); }
@@ -25,24 +25,24 @@ public:
 
     FixedText& assign(std::string_view text) { return assign(text.data(), text.size()); }
     FixedText& assign(const char* text, std::size_t length) {
-        size_ = static_cast<std::uint8_t>(length < kCapacity ? length : kCapacity);
-        std::memmove(data_.data(), text, size_);
-        data_[size_] = '\0';
+        m_size = static_cast<std::uint8_t>(length < kCapacity ? length : kCapacity);
+        std::memmove(m_data.data(), text, m_size);
+        m_data[m_size] = '\0';
         return *this;
     }
     FixedText& assign(std::size_t length, char c) {
-        size_ = static_cast<std::uint8_t>(length < kCapacity ? length : kCapacity);
-        std::memset(data_.data(), c, size_);
-        data_[size_] = '\0';
+        m_size = static_cast<std::uint8_t>(length < kCapacity ? length : kCapacity);
+        std::memset(m_data.data(), c, m_size);
+        m_data[m_size] = '\0';
         return *this;
     }
     void clear() { assign(std::string_view()); }
 
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    const char* data() const { return data_.data(); }
-    const char* c_str() const { return data_.data(); }
-    std::string_view view() const { return {data_.data(), size_}; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const char* data() const { return m_data.data(); }
+    const char* c_str() const { return m_data.data(); }
+    std::string_view view() const { return {m_data.data(), m_size}; }
     std::string str() const { return std::string(view()); }
     operator std::string_view() const { return view(); }
     operator std::string() const { return str(); }
@@ -54,8 +54,8 @@ public:
     friend std::ostream& operator<<(std::ostream& os, const FixedText& t) { return os << t.view(); }
 
 private:
-    std::uint8_t size_ = 0;
-    std::array<char, kCapacity + 1> data_;  // zero-terminated
+    std::uint8_t m_size = 0;
+    std::array<char, kCapacity + 1> m_data;  // zero-terminated
 };
 
 }  // namespace korvo::store

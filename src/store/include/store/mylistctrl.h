@@ -23,8 +23,8 @@ public:
     // Reads "Makro.dat" from the table's folder; a missing file leaves the table as it is.
     void Load();
     // What Load found, and where it kept a damaged original ("" if it could not keep it).
-    LoadResult LoadedAs() const { return loadedAs_; }
-    const std::string& KeptAs() const { return keptAs_; }
+    LoadResult LoadedAs() const { return m_loadedAs; }
+    const std::string& KeptAs() const { return m_keptAs; }
     // Rewrites "Makro.dat"; a file that cannot be written is reported in a message box.
     void Save();
     // Removes the macro in slot `index` and rebuilds the rows.
@@ -33,8 +33,8 @@ public:
     MakroTable table;
 
 private:
-    LoadResult loadedAs_ = LoadResult::Missing;
-    std::string keptAs_;
+    LoadResult m_loadedAs = LoadResult::Missing;
+    std::string m_keptAs;
 };
 
 // Inserts the row of one macro at `row` (not beyond the current row count).

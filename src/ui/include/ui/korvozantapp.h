@@ -20,12 +20,12 @@ public:
     void OnAppAbout();
     void OnAppExit();
 
-    CMainFrame* MainFrame() { return frame_.get(); }
+    CMainFrame* MainFrame() { return m_frame.get(); }
 
 private:
     bool OnCommand(int id);
 
-    std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<CMainFrame> m_frame;
 };
 
 }  // namespace korvo::ui

@@ -17,15 +17,15 @@ public:
     // Creates the window with its menu, shortcut and icon, then the view and the toolbar.
     bool LoadFrame();
 
-    CKorvoZantView& View() { return view_; }
+    CKorvoZantView& View() { return m_view; }
 
     bool OnCommand(int id, int code) override;
 
 private:
     int OnCreate();
 
-    std::function<bool(int)> appCommands_;
-    CKorvoZantView view_;
+    std::function<bool(int)> m_appCommands;
+    CKorvoZantView m_view;
 };
 
 }  // namespace korvo::ui

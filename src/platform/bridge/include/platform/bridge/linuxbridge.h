@@ -54,13 +54,13 @@ private:
     TtyPort* Find(link::BridgeHandle handle);
     const DeviceInfo* Device(std::uint32_t index);
 
-    DeviceSource source_;
-    std::vector<DeviceInfo> devices_;
-    bool listed_ = false;
-    std::map<link::BridgeHandle, std::unique_ptr<TtyPort>> ports_;
-    link::BridgeHandle nextHandle_ = 1;
-    std::uint32_t readTimeoutMs_ = 500;  // 0: do not wait
-    std::uint32_t writeTimeoutMs_ = 500;
+    DeviceSource m_source;
+    std::vector<DeviceInfo> m_devices;
+    bool m_listed = false;
+    std::map<link::BridgeHandle, std::unique_ptr<TtyPort>> m_ports;
+    link::BridgeHandle m_nextHandle = 1;
+    std::uint32_t m_readTimeoutMs = 500;  // 0: do not wait
+    std::uint32_t m_writeTimeoutMs = 500;
 };
 
 }  // namespace korvo::bridge

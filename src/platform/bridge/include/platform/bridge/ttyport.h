@@ -18,7 +18,7 @@ public:
     TtyPort(const TtyPort&) = delete;
     TtyPort& operator=(const TtyPort&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return m_fd >= 0; }
 
     bool SetBaudRate(std::uint32_t baudRate);
     // dataBits 5..8, parity 0 none / 1 odd / 2 even, stopBits 0 one / 2 two.
@@ -35,9 +35,9 @@ public:
 private:
     bool Apply(const termios& settings);
 
-    int fd_ = -1;
-    termios saved_{};
-    bool restore_ = false;
+    int m_fd = -1;
+    termios m_saved{};
+    bool m_restore = false;
 };
 
 }  // namespace korvo::bridge

@@ -18,14 +18,14 @@ public:
     // IDOK, IDCANCEL or another EndDialog result; -1 when the dialog could not run.
     int DoModal();
     void EndDialog(int result);
-    bool IsEnded() const { return ended_; }
+    bool IsEnded() const { return m_ended; }
 
-    const DialogTemplate& Template() const { return template_; }
+    const DialogTemplate& Template() const { return m_template; }
     // The window that owns the running dialog.
-    Wnd* GetOwner() const { return runningOwner_; }
+    Wnd* GetOwner() const { return m_runningOwner; }
     // The innermost modal dialog that runs, or nullptr.
     static Dialog* Running();
-    BaseUnits GetBaseUnits() const { return base_; }
+    BaseUnits GetBaseUnits() const { return m_base; }
 
     bool OnCommand(int id, int code) override;
 
@@ -40,13 +40,13 @@ private:
     friend struct detail::Access;
     void CreateFromTemplate();
 
-    const DialogTemplate& template_;
-    Wnd* owner_;
-    Wnd* runningOwner_ = nullptr;
-    Dialog* outer_ = nullptr;  // the dialog that ran when this one opened
-    BaseUnits base_{};
-    bool ended_ = false;
-    int result_ = -1;
+    const DialogTemplate& m_template;
+    Wnd* m_owner;
+    Wnd* m_runningOwner = nullptr;
+    Dialog* m_outer = nullptr;  // the dialog that ran when this one opened
+    BaseUnits m_base{};
+    bool m_ended = false;
+    int m_result = -1;
 };
 
 }  // namespace korvo::window

@@ -34,7 +34,7 @@ public:
     void SendCommand(int id);
 
 private:
-    Size outer_;
+    Size m_outer;
 };
 
 }  // namespace korvo::window

@@ -71,7 +71,7 @@ protected:
 private:
     friend struct detail::Access;
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl> m_impl;
 };
 
 }  // namespace korvo::window
