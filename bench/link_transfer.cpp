@@ -20,15 +20,13 @@ constexpr int kRuns = 5;
 constexpr double kGoalRatio = 1.05;
 constexpr double kGoalCpuShare = 0.05;
 
-double ThreadCpuSeconds()
-{
+double ThreadCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-store::MakroTable FullTable()
-{
+store::MakroTable FullTable() {
     store::MakroTable table;
     table.count = store::kMaxMacros;
     for (int m = 0; m < store::kMaxMacros; ++m) {
@@ -58,8 +56,7 @@ struct Run {
 }  // namespace
 }  // namespace korvo
 
-int main()
-{
+int main() {
     using namespace korvo;
     testsupport::ControllerEmulator controller;
     controller.SetPaced(true);

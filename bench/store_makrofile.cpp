@@ -81,19 +81,23 @@ int main(int argc, char** argv) {
     for (int i = 0; i < loads; ++i) {
         auto fresh = std::make_unique<MakroTable>();
         load.push_back(Seconds([&] {
-            Require(korvo::store::LoadTable(*fresh, path) == korvo::store::LoadResult::Loaded, "load");
+            Require(korvo::store::LoadTable(*fresh, path) == korvo::store::LoadResult::Loaded,
+                    "load");
         }));
         loadFloor.push_back(Seconds([&] {
             const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            Require(::read(fd, buffer.data(), buffer.size()) == static_cast<ssize_t>(buffer.size()), "read");
+            Require(::read(fd, buffer.data(), buffer.size()) == static_cast<ssize_t>(buffer.size()),
+                    "read");
             ::close(fd);
         }));
     }
     for (int i = 0; i < saves; ++i) {
         save.push_back(Seconds([&] { Require(korvo::store::SaveTable(*table, path), "save"); }));
         saveFloor.push_back(Seconds([&] {
-            const int fd = ::open(floorTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            Require(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "write");
+            const int fd =
+                ::open(floorTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            Require(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
+                    "write");
             ::fsync(fd);
             ::close(fd);
             Require(::rename(floorTemp.c_str(), floorPath.c_str()) == 0, "rename");
@@ -106,7 +110,9 @@ int main(int argc, char** argv) {
 
     const double l = Median(load), lf = Median(loadFloor), s = Median(save), sf = Median(saveFloor);
     std::printf("file size         %zu bytes\n", bytes.size());
-    std::printf("load  %9.1f us  floor %9.1f us  ratio %.2f (goal <= 1.5)\n", l * 1e6, lf * 1e6, l / lf);
-    std::printf("save  %9.1f us  floor %9.1f us  ratio %.2f (goal <= 1.5)\n", s * 1e6, sf * 1e6, s / sf);
+    std::printf("load  %9.1f us  floor %9.1f us  ratio %.2f (goal <= 1.5)\n", l * 1e6, lf * 1e6,
+                l / lf);
+    std::printf("save  %9.1f us  floor %9.1f us  ratio %.2f (goal <= 1.5)\n", s * 1e6, sf * 1e6,
+                s / sf);
     return 0;
 }

@@ -79,8 +79,7 @@ store::MakroTable FullTable() {
 // next click.
 void Settle() {
     QEventLoop loop;
-    for (int i = 0; i < 100 && loop.processEvents(); ++i) {
-    }
+    for (int i = 0; i < 100 && loop.processEvents(); ++i) {}
 }
 
 double Median(std::vector<double> values) {

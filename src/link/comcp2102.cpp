@@ -11,8 +11,7 @@ inline constexpr std::uint32_t kOpenTimeoutMs = 500;
 using IdText = std::array<char, kBridgeStringSize>;
 
 // The library promises a terminated text; a missing terminator must not run the compare off.
-bool QueryString(std::uint32_t index, int option, IdText& text)
-{
+bool QueryString(std::uint32_t index, int option, IdText& text) {
     text.fill('\0');
     if (Bridge().GetProductString(index, text.data(), option) != kBridgeSuccess) {
         return false;
@@ -25,8 +24,7 @@ enum class Match { No, Yes, QueryFailed };
 
 // Opens the first device that matches; a failed query or a failed open ends the search.
 template <typename Matcher>
-bool OpenFirstMatch(BridgeHandle& handle, Matcher matches)
-{
+bool OpenFirstMatch(BridgeHandle& handle, Matcher matches) {
     BridgeLibrary& library = Bridge();
     std::uint32_t devices = 0;
     if (library.GetNumDevices(&devices) != kBridgeSuccess) {
@@ -49,16 +47,14 @@ bool OpenFirstMatch(BridgeHandle& handle, Matcher matches)
 
 }  // namespace
 
-ComCP2102::~ComCP2102()
-{
+ComCP2102::~ComCP2102() {
     if (handle != kInvalidHandle) {
         Bridge().Close(handle);
         handle = kInvalidHandle;
     }
 }
 
-bool ComCP2102::OpenDevice()
-{
+bool ComCP2102::OpenDevice() {
     if (handle != kInvalidHandle) {
         return false;
     }
@@ -82,13 +78,9 @@ bool ComCP2102::OpenDevice()
     return ConfigureOpened(kControllerBaudRate, kOpenTimeoutMs);
 }
 
-bool ComCP2102::Configure(std::uint32_t)
-{
-    return true;
-}
+bool ComCP2102::Configure(std::uint32_t) { return true; }
 
-bool ComCP2102::Read(void* buffer, std::uint32_t length, std::uint32_t* count)
-{
+bool ComCP2102::Read(void* buffer, std::uint32_t length, std::uint32_t* count) {
     if (handle == kInvalidHandle) {
         return false;
     }
@@ -103,8 +95,7 @@ bool ComCP2102::Read(void* buffer, std::uint32_t length, std::uint32_t* count)
     return true;
 }
 
-bool ComCP2102::Write(const void* buffer, std::uint32_t length)
-{
+bool ComCP2102::Write(const void* buffer, std::uint32_t length) {
     if (handle == kInvalidHandle) {
         return false;
     }
@@ -112,8 +103,7 @@ bool ComCP2102::Write(const void* buffer, std::uint32_t length)
     return Bridge().Write(handle, buffer, length, &written) == kBridgeSuccess && written == length;
 }
 
-bool ComCP2102::Close()
-{
+bool ComCP2102::Close() {
     if (handle == kInvalidHandle) {
         return false;
     }
@@ -122,21 +112,18 @@ bool ComCP2102::Close()
     return true;
 }
 
-bool ComCP2102::Flush()
-{
+bool ComCP2102::Flush() {
     if (handle == kInvalidHandle) {
         return false;
     }
     return Bridge().FlushBuffers(handle, 1, 1) == kBridgeSuccess;
 }
 
-bool ComCP2102::SetTimeout(std::uint32_t timeoutMs)
-{
+bool ComCP2102::SetTimeout(std::uint32_t timeoutMs) {
     return Bridge().SetTimeouts(timeoutMs, timeoutMs) == kBridgeSuccess;
 }
 
-bool ComCP2102::GetTimeout(std::uint32_t& timeoutMs)
-{
+bool ComCP2102::GetTimeout(std::uint32_t& timeoutMs) {
     std::uint32_t readMs = 0;
     std::uint32_t writeMs = 0;
     if (Bridge().GetTimeouts(&readMs, &writeMs) != kBridgeSuccess) {
@@ -146,8 +133,7 @@ bool ComCP2102::GetTimeout(std::uint32_t& timeoutMs)
     return true;
 }
 
-bool ComCP2102::Open(const char* description, std::uint32_t baudRate, std::uint32_t timeoutMs)
-{
+bool ComCP2102::Open(const char* description, std::uint32_t baudRate, std::uint32_t timeoutMs) {
     if (handle != kInvalidHandle || description == nullptr) {
         return false;
     }
@@ -164,12 +150,11 @@ bool ComCP2102::Open(const char* description, std::uint32_t baudRate, std::uint3
     return ConfigureOpened(baudRate, timeoutMs);
 }
 
-bool ComCP2102::ConfigureOpened(std::uint32_t baudRate, std::uint32_t timeoutMs)
-{
+bool ComCP2102::ConfigureOpened(std::uint32_t baudRate, std::uint32_t timeoutMs) {
     BridgeLibrary& library = Bridge();
     settings.BaudRate = baudRate;
-    const auto lineControl = static_cast<std::uint16_t>(
-        settings.ByteSize << 8 | settings.Parity << 4 | settings.StopBits);
+    const auto lineControl = static_cast<std::uint16_t>(settings.ByteSize << 8 |
+                                                        settings.Parity << 4 | settings.StopBits);
     if (library.SetBaudRate(handle, settings.BaudRate) != kBridgeSuccess ||
         library.SetLineControl(handle, lineControl) != kBridgeSuccess ||
         library.SetFlowControl(handle, 0, settings.fRtsControl, settings.fDtrControl, 0, 0,
@@ -182,9 +167,6 @@ bool ComCP2102::ConfigureOpened(std::uint32_t baudRate, std::uint32_t timeoutMs)
     return true;
 }
 
-bool ComCP2102::IsOpen()
-{
-    return handle != kInvalidHandle;
-}
+bool ComCP2102::IsOpen() { return handle != kInvalidHandle; }
 
 }  // namespace korvo::link

@@ -11,11 +11,11 @@ inline constexpr std::uint8_t kTimeBit = 0x20;
 inline constexpr std::uint32_t kMaxMacroPayload = 13 + 5 * store::kMaxActions;
 
 struct Exchange {
-    std::uint8_t expected;   // first reply byte
+    std::uint8_t expected;  // first reply byte
     std::uint32_t sendMs;
     std::uint32_t capacity;
     std::uint32_t replyMs;
-    std::uint32_t fields;    // payload bytes read behind the first
+    std::uint32_t fields;  // payload bytes read behind the first
 };
 
 inline constexpr Exchange kTime{kAcknowledge, 500, 6, 3000, 0};
@@ -27,15 +27,11 @@ inline constexpr Exchange kLearn{'A', 500, 11, 3000, 0};
 inline constexpr Exchange kTelegram{'a', 0, 11, 15000, 4};
 inline constexpr Exchange kSendNow{'S', 500, 9, 3000, 0};
 
-std::uint8_t Bcd(int value)
-{
-    return static_cast<std::uint8_t>((value / 10) << 4 | (value % 10));
-}
+std::uint8_t Bcd(int value) { return static_cast<std::uint8_t>((value / 10) << 4 | (value % 10)); }
 
 // A stored reply of count bytes: header, length, payload, checksum. It must carry the
 // expected letter and every field the caller reads, and nothing is read past its payload.
-bool ReplyHolds(const std::uint8_t* reply, std::uint32_t count, const Exchange& exchange)
-{
+bool ReplyHolds(const std::uint8_t* reply, std::uint32_t count, const Exchange& exchange) {
     if (count < 5) {
         return false;
     }
@@ -43,28 +39,22 @@ bool ReplyHolds(const std::uint8_t* reply, std::uint32_t count, const Exchange& 
     return length >= 1 + exchange.fields && count >= length + 5 && reply[3] == exchange.expected;
 }
 
-bool Receive(ComProtocol& codec, std::uint8_t* reply, const Exchange& exchange)
-{
+bool Receive(ComProtocol& codec, std::uint8_t* reply, const Exchange& exchange) {
     std::uint32_t count = 0;
     return codec.ReceiveFrame(reply, exchange.capacity, count, exchange.replyMs) &&
            ReplyHolds(reply, count, exchange);
 }
 
 // reply may be the payload's own buffer; it must hold exchange.capacity bytes.
-bool Run(ComProtocol& codec, const std::uint8_t* payload, std::uint16_t length,
-         std::uint8_t* reply, const Exchange& exchange)
-{
+bool Run(ComProtocol& codec, const std::uint8_t* payload, std::uint16_t length, std::uint8_t* reply,
+         const Exchange& exchange) {
     return codec.SendFrame(payload, length, exchange.sendMs) && Receive(codec, reply, exchange);
 }
 
-bool PortOpen(const ComProtocol& codec)
-{
-    return codec.port != nullptr && codec.port->IsOpen();
-}
+bool PortOpen(const ComProtocol& codec) { return codec.port != nullptr && codec.port->IsOpen(); }
 
 // A record from outside the store's ranges would index past the command codes or the frame.
-bool Sendable(const store::Makro& macro)
-{
+bool Sendable(const store::Makro& macro) {
     if (macro.actionCount < 0 || macro.actionCount > store::kMaxActions ||
         macro.command > store::kNoTriggerCommand) {
         return false;
@@ -77,9 +67,8 @@ bool Sendable(const store::Makro& macro)
     return true;
 }
 
-std::uint16_t MacroPayload(const store::CommandTable& commands, const store::Makro& macro,
-                           int slot, std::uint16_t start, std::uint8_t* out)
-{
+std::uint16_t MacroPayload(const store::CommandTable& commands, const store::Makro& macro, int slot,
+                           std::uint16_t start, std::uint8_t* out) {
     out[0] = 'D';
     out[1] = static_cast<std::uint8_t>(slot);
     out[2] = static_cast<std::uint8_t>(macro.houseCode >> 8);
@@ -107,8 +96,7 @@ std::uint16_t MacroPayload(const store::CommandTable& commands, const store::Mak
 
 }  // namespace
 
-bool IsSummerTime(int day, int month, int hour, int weekday)
-{
+bool IsSummerTime(int day, int month, int hour, int weekday) {
     if (month >= 4 && month <= 9) {
         return true;
     }
@@ -122,8 +110,7 @@ bool IsSummerTime(int day, int month, int hour, int weekday)
     return false;
 }
 
-std::array<int, 6> ControllerClock(std::time_t utcSeconds)
-{
+std::array<int, 6> ControllerClock(std::time_t utcSeconds) {
     // Central European standard time is UTC + 1 everywhere; local time would follow the machine.
     std::time_t t = utcSeconds + 3600;
     std::tm parts{};
@@ -136,8 +123,7 @@ std::array<int, 6> ControllerClock(std::time_t utcSeconds)
             parts.tm_hour, parts.tm_min,     parts.tm_sec};
 }
 
-bool SendTime(ComProtocol& codec)
-{
+bool SendTime(ComProtocol& codec) {
     if (!PortOpen(codec)) {
         return false;
     }
@@ -149,8 +135,7 @@ bool SendTime(ComProtocol& codec)
     return Run(codec, buffer.data(), 7, buffer.data(), kTime);
 }
 
-bool TransferMacros(ComProtocol& codec, const store::MakroTable& table, std::uint16_t start)
-{
+bool TransferMacros(ComProtocol& codec, const store::MakroTable& table, std::uint16_t start) {
     if (!PortOpen(codec) || table.count <= 0 || table.count > store::kMaxMacros) {
         return false;
     }
@@ -162,7 +147,8 @@ bool TransferMacros(ComProtocol& codec, const store::MakroTable& table, std::uin
     const store::CommandTable commands;
     std::array<std::uint8_t, kMaxMacroPayload> buffer{};
     for (int c = 0; c < table.count; ++c) {
-        const std::uint16_t length = MacroPayload(commands, table.macros[c], c, start, buffer.data());
+        const std::uint16_t length =
+            MacroPayload(commands, table.macros[c], c, start, buffer.data());
         if (!Run(codec, buffer.data(), length, buffer.data(), kMacro)) {
             return false;
         }
@@ -171,8 +157,7 @@ bool TransferMacros(ComProtocol& codec, const store::MakroTable& table, std::uin
     return Run(codec, buffer.data(), 1, buffer.data(), kEnd);
 }
 
-bool QueryFirmwareVersion(ComProtocol& codec, std::uint16_t& version)
-{
+bool QueryFirmwareVersion(ComProtocol& codec, std::uint16_t& version) {
     std::array<std::uint8_t, kVersion.capacity> buffer{'F'};
     if (!Run(codec, buffer.data(), 1, buffer.data(), kVersion)) {
         return false;
@@ -181,8 +166,7 @@ bool QueryFirmwareVersion(ComProtocol& codec, std::uint16_t& version)
     return true;
 }
 
-bool QueryClock(ComProtocol& codec, std::array<std::uint8_t, 6>& clock)
-{
+bool QueryClock(ComProtocol& codec, std::array<std::uint8_t, 6>& clock) {
     std::array<std::uint8_t, kClock.capacity> buffer{'t'};
     if (!Run(codec, buffer.data(), 1, buffer.data(), kClock)) {
         return false;
@@ -193,8 +177,7 @@ bool QueryClock(ComProtocol& codec, std::array<std::uint8_t, 6>& clock)
     return true;
 }
 
-bool LearnSender(ComProtocol& codec, const std::function<void()>& waiting, Telegram& telegram)
-{
+bool LearnSender(ComProtocol& codec, const std::function<void()>& waiting, Telegram& telegram) {
     std::array<std::uint8_t, kLearn.capacity> buffer{'A'};
     if (!Run(codec, buffer.data(), 1, buffer.data(), kLearn)) {
         return false;
@@ -212,8 +195,7 @@ bool LearnSender(ComProtocol& codec, const std::function<void()>& waiting, Teleg
 }
 
 bool SendCommandNow(ComProtocol& codec, std::uint16_t houseCode, std::uint8_t address,
-                    std::uint8_t command, std::uint8_t timeByte)
-{
+                    std::uint8_t command, std::uint8_t timeByte) {
     const store::CommandTable commands;
     if (command >= commands.cmdCode.size()) {
         return false;
@@ -222,9 +204,12 @@ bool SendCommandNow(ComProtocol& codec, std::uint16_t houseCode, std::uint8_t ad
     if (timeByte != 0x00) {
         code |= kTimeBit;
     }
-    std::array<std::uint8_t, kSendNow.capacity> buffer{
-        'S', static_cast<std::uint8_t>(houseCode >> 8), static_cast<std::uint8_t>(houseCode & 0xFF),
-        address, code, timeByte};
+    std::array<std::uint8_t, kSendNow.capacity> buffer{'S',
+                                                       static_cast<std::uint8_t>(houseCode >> 8),
+                                                       static_cast<std::uint8_t>(houseCode & 0xFF),
+                                                       address,
+                                                       code,
+                                                       timeByte};
     return Run(codec, buffer.data(), 6, buffer.data(), kSendNow);
 }
 

@@ -18,8 +18,7 @@ using Clock = std::chrono::steady_clock;
 // Each read has its own time-out, but a line full of noise would keep every read busy for as
 // long as the noise lasts. So the whole receive ends once the controller had its time-out to
 // begin and twice the line time of the buffer (room for escapes) to send the frame.
-Clock::time_point ReceiveDeadline(std::uint32_t capacity, std::uint32_t timeoutMs)
-{
+Clock::time_point ReceiveDeadline(std::uint32_t capacity, std::uint32_t timeoutMs) {
     constexpr std::uint64_t kBitsPerByte = 10;
     const std::uint64_t lineUs =
         2 * static_cast<std::uint64_t>(capacity) * kBitsPerByte * 1'000'000 / kControllerBaudRate;
@@ -27,8 +26,7 @@ Clock::time_point ReceiveDeadline(std::uint32_t capacity, std::uint32_t timeoutM
 }
 
 // Both directions need an attached, open port; the status says which is missing.
-bool PortReady(ComProtocol& codec)
-{
+bool PortReady(ComProtocol& codec) {
     if (codec.port == nullptr) {
         codec.status = kStatusNoPort;
         return false;
@@ -42,8 +40,7 @@ bool PortReady(ComProtocol& codec)
 
 }  // namespace
 
-void ComProtocol::UpdateCrc(std::uint8_t byte)
-{
+void ComProtocol::UpdateCrc(std::uint8_t byte) {
     for (int bit = 0; bit < 8; ++bit) {
         const bool top = (crc & 0x8000) != 0;
         crc = static_cast<std::uint16_t>((crc << 1) | (byte >> 7));
@@ -54,8 +51,7 @@ void ComProtocol::UpdateCrc(std::uint8_t byte)
     }
 }
 
-bool ComProtocol::PutEscaped(std::uint8_t byte)
-{
+bool ComProtocol::PutEscaped(std::uint8_t byte) {
     if (byte == kEscapeByte || byte == kStartByte) {
         if (!port->Write(&kEscapeByte, 1)) {
             return false;
@@ -71,8 +67,7 @@ bool ComProtocol::PutEscaped(std::uint8_t byte)
 }
 
 bool ComProtocol::SendFrame(const std::uint8_t* payload, std::uint16_t length,
-                            std::uint32_t timeoutMs)
-{
+                            std::uint32_t timeoutMs) {
     status = kStatusPortError;
     if (!PortReady(*this)) {
         return false;
@@ -110,8 +105,7 @@ bool ComProtocol::SendFrame(const std::uint8_t* payload, std::uint16_t length,
 }
 
 bool ComProtocol::ReceiveFrame(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count,
-                               std::uint32_t timeoutMs)
-{
+                               std::uint32_t timeoutMs) {
     status = kStatusOk;
     // Callers check the stored count, so it never keeps a value from before the call.
     count = 0;

@@ -25,18 +25,14 @@ constexpr std::array kAbout{
                     kVis | st::kNoPrefix},
     ControlTemplate{1, ControlKind::PushButton, "OK", 178, 7, 50, 16,
                     kVis | kTab | st::kDefault | st::kGroup},
-    ControlTemplate{IDC_FIRMWARE, ControlKind::Static, "Firmware Version: ", 40, 21, 119, 8,
-                    kVis},
-    ControlTemplate{IDC_UHRZEIT, ControlKind::Static, "aktuelle Uhrzeit: ", 39, 32, 119, 8,
-                    kVis},
+    ControlTemplate{IDC_FIRMWARE, ControlKind::Static, "Firmware Version: ", 40, 21, 119, 8, kVis},
+    ControlTemplate{IDC_UHRZEIT, ControlKind::Static, "aktuelle Uhrzeit: ", 39, 32, 119, 8, kVis},
 };
 
 constexpr std::array kHauscode{
-    ControlTemplate{1, ControlKind::PushButton, "OK", 137, 16, 50, 16,
-                    kVis | kTab | st::kDefault},
+    ControlTemplate{1, ControlKind::PushButton, "OK", 137, 16, 50, 16, kVis | kTab | st::kDefault},
     // Never shown: the dialog is left only through OK or the close box.
-    ControlTemplate{2, ControlKind::PushButton, "Abbrechen", 104, 7, 50, 16,
-                    kTab | st::kDisabled},
+    ControlTemplate{2, ControlKind::PushButton, "Abbrechen", 104, 7, 50, 16, kTab | st::kDisabled},
     ControlTemplate{IDC_HAUSCODE_LABEL, ControlKind::Static, "Hauscode", 8, 8, 91, 9,
                     kVis | st::kGroup},
     ControlTemplate{IDC_HAUSCODE_EDIT, ControlKind::Edit, "", 8, 18, 49, 13,
@@ -45,8 +41,7 @@ constexpr std::array kHauscode{
 };
 
 constexpr std::array kStartIntervall{
-    ControlTemplate{1, ControlKind::PushButton, "OK", 212, 14, 50, 14,
-                    kVis | kTab | st::kDefault},
+    ControlTemplate{1, ControlKind::PushButton, "OK", 212, 14, 50, 14, kVis | kTab | st::kDefault},
     ControlTemplate{2, ControlKind::PushButton, "Abbrechen", 134, 22, 50, 14, kTab},
     ControlTemplate{kNoId, ControlKind::Static,
                     "Bitte geben Sie die Startzeitpunkt für alle Makros\n\ran, die in Intervallen "
@@ -81,8 +76,8 @@ constexpr std::array kMakroAttributes{
                     kVis | kTab | st::kMultiLine},
     ControlTemplate{IDC_AKTION_NEU, ControlKind::PushButton, "Hinzufügen"_ansi, 435, 106, 49, 16,
                     kVis | kTab},
-    ControlTemplate{IDC_AKTION_LOESCHEN, ControlKind::PushButton, "Löschen"_ansi, 435, 130, 49,
-                    16, kVis | kTab},
+    ControlTemplate{IDC_AKTION_LOESCHEN, ControlKind::PushButton, "Löschen"_ansi, 435, 130, 49, 16,
+                    kVis | kTab},
     ControlTemplate{IDC_AKTION_HOCH, ControlKind::PushButton, "nach oben", 435, 175, 49, 16,
                     kVis | kTab},
     ControlTemplate{IDC_AKTION_RUNTER, ControlKind::PushButton, "nach unten", 435, 199, 49, 16,
@@ -129,8 +124,8 @@ constexpr std::array kDialogs{
                            58, kAbout},
     window::DialogTemplate{IDD_HAUSCODE, "Hauscode eingeben", "MS Sans Serif", 8, 193, 39,
                            kHauscode},
-    window::DialogTemplate{IDD_MAKROATTRIBUTES, "Makroeigenschaften", "MS Sans Serif", 8, 507,
-                           378, kMakroAttributes},
+    window::DialogTemplate{IDD_MAKROATTRIBUTES, "Makroeigenschaften", "MS Sans Serif", 8, 507, 378,
+                           kMakroAttributes},
     window::DialogTemplate{IDD_NEWENTRY, "Aktionseigenschaften", "MS Sans Serif", 8, 208, 149,
                            kNewEntry},
     window::DialogTemplate{IDD_STARTINTERVALL, "Startzeit eingeben", "MS Shell Dlg", 8, 269, 42,

@@ -40,7 +40,9 @@ std::uint8_t ValidateDigits(std::uint32_t value, int n) {
     return value != 0 ? 3 : 0;
 }
 
-std::string FormatDigits(std::uint16_t packed, int n) { return std::to_string(DecodeDigits(packed, n)); }
+std::string FormatDigits(std::uint16_t packed, int n) {
+    return std::to_string(DecodeDigits(packed, n));
+}
 
 std::uint16_t HouseCodeFromDraws(int r1, int r2, int r3) {
     const unsigned b = (static_cast<unsigned>(r1) * 2u) % 65536u;

@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <climits>
-#include <map>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -73,10 +73,9 @@ public:
     }
     bool I32(std::int32_t& v) {
         if (!Has(4)) return false;
-        v = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_p[0]) |
-                                      static_cast<std::uint32_t>(m_p[1]) << 8 |
-                                      static_cast<std::uint32_t>(m_p[2]) << 16 |
-                                      static_cast<std::uint32_t>(m_p[3]) << 24);
+        v = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(m_p[0]) | static_cast<std::uint32_t>(m_p[1]) << 8 |
+            static_cast<std::uint32_t>(m_p[2]) << 16 | static_cast<std::uint32_t>(m_p[3]) << 24);
         m_p += 4;
         return true;
     }
@@ -85,7 +84,8 @@ public:
         std::uint8_t length;
         if (!U8(length) || !Has(length)) return false;
         const auto* zero = static_cast<const unsigned char*>(std::memchr(m_p, 0, length));
-        text.assign(reinterpret_cast<const char*>(m_p), zero ? static_cast<std::size_t>(zero - m_p) : length);
+        text.assign(reinterpret_cast<const char*>(m_p),
+                    zero ? static_cast<std::size_t>(zero - m_p) : length);
         m_p += length;
         return true;
     }
@@ -243,10 +243,12 @@ std::string AlreadyKept(int fd, const struct stat& original, const std::string& 
     std::string found;
     ForEachEntry(folder, keptName, [&](std::string_view name) {
         const std::string_view rest = name.substr(keptName.size());
-        if (!found.empty() || !(rest.empty() || (rest[0] == '.' && AllDigits(rest.substr(1))))) return;
+        if (!found.empty() || !(rest.empty() || (rest[0] == '.' && AllDigits(rest.substr(1)))))
+            return;
         const std::string path = folder + "/" + std::string(name);
         struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != original.st_size)
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_size != original.st_size)
             return;
         if (st.st_dev == original.st_dev && st.st_ino == original.st_ino) {
             found = path;
@@ -260,7 +262,8 @@ std::string AlreadyKept(int fd, const struct stat& original, const std::string& 
 
 // A whole copy of the open original in a new file `to`; on failure nothing of it stays.
 bool CopyInto(int fd, const struct stat& original, const std::string& to, bool& taken) {
-    UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, original.st_mode & 0777));
+    UniqueFd out(
+        ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, original.st_mode & 0777));
     taken = out.get() < 0 && errno == EEXIST;
     if (out.get() < 0) return false;
     std::vector<char> chunk(256 * 1024);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "link/commands.h"
 #include "link/comcp2102.h"
+#include "link/commands.h"
 #include "link/comprotocol.h"
 #include "res/dialogs.h"
 #include "res/resource.h"

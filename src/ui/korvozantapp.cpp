@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "base/cp1252.h"
 #include "platform/window/application.h"
 #include "platform/window/messagebox.h"
 #include "res/mainframe.h"
 #include "res/resource.h"
 #include "res/strings.h"
-#include "base/cp1252.h"
 #include "ui/aboutdlg.h"
 #include "ui/messages.h"
 
@@ -28,9 +28,7 @@ std::string DamagedFileText(int macros, const std::string& keptAs) {
 
 CKorvoZantApp::CKorvoZantApp() = default;
 
-CKorvoZantApp::~CKorvoZantApp() {
-    window::Application::SetMainWnd(nullptr);
-}
+CKorvoZantApp::~CKorvoZantApp() { window::Application::SetMainWnd(nullptr); }
 
 bool CKorvoZantApp::InitInstance() {
     // The common controls and OLE need no start-up here: the toolkit brings its controls, and

@@ -4,8 +4,8 @@
 #include <ctime>
 #include <string>
 
-#include "link/commands.h"
 #include "link/comcp2102.h"
+#include "link/commands.h"
 #include "link/comprotocol.h"
 #include "platform/window/button.h"
 #include "platform/window/combobox.h"
@@ -29,10 +29,9 @@ using window::BST_CHECKED;
 using window::BST_UNCHECKED;
 
 // The weekday boxes in the order of their bits in the flags: bit 0 Sunday ... bit 6 Saturday.
-constexpr std::array<int, 7> kWeekdayBoxes{res::IDC_SONNTAG,     res::IDC_MONTAG,
-                                           res::IDC_DIENSTAG,    res::IDC_MITTWOCH,
-                                           res::IDC_DONNERSTAG,  res::IDC_FREITAG,
-                                           res::IDC_SAMSTAG};
+constexpr std::array<int, 7> kWeekdayBoxes{
+    res::IDC_SONNTAG,    res::IDC_MONTAG,  res::IDC_DIENSTAG, res::IDC_MITTWOCH,
+    res::IDC_DONNERSTAG, res::IDC_FREITAG, res::IDC_SAMSTAG};
 constexpr std::uint8_t kIntervalFlag = 0x80;
 constexpr int kInputEntries = 7;
 
@@ -140,13 +139,15 @@ bool CMakroAttributes::OnInitDialog() {
     command->SetCurSel(r.command);
     if (r.flags & 0x7F) {
         for (std::size_t bit = 0; bit < kWeekdayBoxes.size(); ++bit) {
-            if (r.flags & (1u << bit)) GetDlgItem<window::Button>(kWeekdayBoxes[bit])->SetCheck(BST_CHECKED);
+            if (r.flags & (1u << bit))
+                GetDlgItem<window::Button>(kWeekdayBoxes[bit])->SetCheck(BST_CHECKED);
         }
         SetPickerTime(r.time >> 8, r.time & 0xFF);
     }
     if (r.flags & kIntervalFlag) {
         GetDlgItem<window::Button>(res::IDC_INTERVALL)->SetCheck(BST_CHECKED);
-        for (const int box : kWeekdayBoxes) GetDlgItem<window::Button>(box)->SetCheck(BST_UNCHECKED);
+        for (const int box : kWeekdayBoxes)
+            GetDlgItem<window::Button>(box)->SetCheck(BST_UNCHECKED);
         SetPickerTime(r.time >> 8, r.time & 0xFF);
     }
     input->SetCurSel(r.input);
@@ -198,7 +199,8 @@ void CMakroAttributes::UpdateScheduleControls(bool weekday) {
 
 void CMakroAttributes::OnTimeChanged() {
     if (GetDlgItem<window::Button>(res::IDC_INTERVALL)->GetCheck() != BST_CHECKED) return;
-    const std::tm picked = LocalTime(GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT)->GetTime());
+    const std::tm picked =
+        LocalTime(GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT)->GetTime());
     if (picked.tm_hour == 0 && picked.tm_min < 15) SetPickerTime(0, 15);
 }
 
@@ -227,7 +229,8 @@ void CMakroAttributes::CollectSchedule(std::uint16_t& time, std::uint8_t& flags)
         time = store::kUnscheduled;
         return;
     }
-    const std::tm picked = LocalTime(GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT)->GetTime());
+    const std::tm picked =
+        LocalTime(GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT)->GetTime());
     time = static_cast<std::uint16_t>(picked.tm_hour << 8 | picked.tm_min);
 }
 
@@ -241,9 +244,10 @@ void CMakroAttributes::OnOK() {
     const int commandSel = GetDlgItem<window::ComboBox>(res::IDC_SENDER_BEFEHL)->GetCurSel();
     const auto command = static_cast<std::uint8_t>(
         commandSel >= 0 && commandSel <= store::kNoTriggerCommand ? commandSel
-                                                                   : store::kNoTriggerCommand);
+                                                                  : store::kNoTriggerCommand);
     const int inputSel = GetDlgItem<window::ComboBox>(res::IDC_EINGANG)->GetCurSel();
-    const auto input = static_cast<std::uint8_t>(inputSel > 0 && inputSel < kInputEntries ? inputSel : 0);
+    const auto input =
+        static_cast<std::uint8_t>(inputSel > 0 && inputSel < kInputEntries ? inputSel : 0);
     std::uint16_t time = store::kUnscheduled;
     std::uint8_t flags = 0;
     CollectSchedule(time, flags);
@@ -266,7 +270,8 @@ void CMakroAttributes::OnOK() {
 void CMakroAttributes::AddActionRow(const store::MakroAction& action) {
     const auto cells = store::ActionRowTexts(action);
     const int row = m_actionList->InsertItem(m_actionList->GetItemCount(), cells[0]);
-    for (int c = 1; c < static_cast<int>(cells.size()); ++c) m_actionList->SetItemText(row, c, cells[c]);
+    for (int c = 1; c < static_cast<int>(cells.size()); ++c)
+        m_actionList->SetItemText(row, c, cells[c]);
 }
 
 void CMakroAttributes::OnAddAction() {
@@ -336,7 +341,8 @@ void CMakroAttributes::OnLearnSender() {
         GetDlgItem(res::IDC_SENDER_ADRESSE)->EnableWindow(true);
         // The reverse map knows the codes 0x00 to 0x1F; any other leaves no entry selected.
         const unsigned code = telegram.commandByte & ~0x20u;
-        const std::uint8_t index = code < commands.codeToIndex.size() ? commands.codeToIndex[code] : 0xFF;
+        const std::uint8_t index =
+            code < commands.codeToIndex.size() ? commands.codeToIndex[code] : 0xFF;
         GetDlgItem<window::ComboBox>(res::IDC_SENDER_BEFEHL)->SetCurSel(index == 0xFF ? -1 : index);
     } else {
         MessageBox(kLearnErrorText, nullptr, window::MB_OK);

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "link/commands.h"
 #include "link/comcp2102.h"
+#include "link/commands.h"
 #include "link/comprotocol.h"
 #include "platform/window/combobox.h"
 #include "platform/window/edit.h"
@@ -225,8 +225,8 @@ void CNewEntry::StoreAction(std::uint8_t slot, std::uint32_t houseCode, std::uin
     const int row = m_actionList->InsertItem(slot, std::to_string(houseCode));
     m_actionList->SetItemText(row, 1, std::to_string(address));
     m_actionList->SetItemText(row, 2, table.cmdText[command]);
-    m_actionList->SetItemText(row, 3,
-                              m_timeByte == store::kNoTime ? std::string() : store::FormatTime(m_timeByte));
+    m_actionList->SetItemText(
+        row, 3, m_timeByte == store::kNoTime ? std::string() : store::FormatTime(m_timeByte));
     m_actionList->SetItemText(row, 4, action.comment);
 }
 
@@ -244,10 +244,10 @@ void CNewEntry::OnSend() {
         port.Close();
         return;
     }
-    const bool sent = link::SendCommandNow(
-        codec, store::EncodeDigits(houseCode, 8),
-        static_cast<std::uint8_t>(store::EncodeDigits(address, 4) & 0xFF), SelectedCommand(),
-        m_timeByte);
+    const bool sent =
+        link::SendCommandNow(codec, store::EncodeDigits(houseCode, 8),
+                             static_cast<std::uint8_t>(store::EncodeDigits(address, 4) & 0xFF),
+                             SelectedCommand(), m_timeByte);
     if (!sent) MessageBox(kSendErrorText, nullptr, window::MB_OK);
     port.Close();
 }

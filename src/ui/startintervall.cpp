@@ -20,8 +20,7 @@ std::tm LocalTime(std::time_t time) {
 
 }  // namespace
 
-CStartIntervall::CStartIntervall()
-    : window::Dialog(res::DialogTemplate(res::IDD_STARTINTERVALL)) {}
+CStartIntervall::CStartIntervall() : window::Dialog(res::DialogTemplate(res::IDD_STARTINTERVALL)) {}
 
 bool CStartIntervall::OnInitDialog() {
     // The picker starts at the current time, read through the program's clock.

@@ -15,11 +15,10 @@ using Calls = std::vector<std::string>;
 
 const Calls kSearchFirst = {"GetNumDevices", "GetProductString 0 3", "GetProductString 0 4",
                             "GetProductString 0 1"};
-const Calls kConfigure = {"SetBaudRate 115200", "SetLineControl 2048",
-                          "SetFlowControl 0 0 0 0 0 0", "SetTimeouts 500 500"};
+const Calls kConfigure = {"SetBaudRate 115200", "SetLineControl 2048", "SetFlowControl 0 0 0 0 0 0",
+                          "SetTimeouts 500 500"};
 
-Calls Concat(std::initializer_list<Calls> parts)
-{
+Calls Concat(std::initializer_list<Calls> parts) {
     Calls all;
     for (const Calls& part : parts) {
         all.insert(all.end(), part.begin(), part.end());
@@ -33,8 +32,7 @@ protected:
     ScopedBridge installed{fake};
 };
 
-TEST_F(OpenDeviceTest, OpensAndConfiguresTheMatchingBridge)
-{
+TEST_F(OpenDeviceTest, OpensAndConfiguresTheMatchingBridge) {
     fake.devices = {ScriptedBridge::Controller()};
     ComCP2102 port;
     ASSERT_TRUE(port.OpenDevice());
@@ -43,16 +41,14 @@ TEST_F(OpenDeviceTest, OpensAndConfiguresTheMatchingBridge)
     EXPECT_EQ(fake.readTimeoutMs, 500u);
 }
 
-TEST_F(OpenDeviceTest, NoBridgeAttached)
-{
+TEST_F(OpenDeviceTest, NoBridgeAttached) {
     ComCP2102 port;
     EXPECT_FALSE(port.OpenDevice());
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(fake.calls, Calls{"GetNumDevices"});
 }
 
-TEST_F(OpenDeviceTest, OfTwoMatchesTheLowerIndexWins)
-{
+TEST_F(OpenDeviceTest, OfTwoMatchesTheLowerIndexWins) {
     fake.devices = {ScriptedBridge::Controller(), ScriptedBridge::Controller()};
     ComCP2102 port;
     ASSERT_TRUE(port.OpenDevice());
@@ -61,8 +57,7 @@ TEST_F(OpenDeviceTest, OfTwoMatchesTheLowerIndexWins)
     EXPECT_EQ(fake.Count("GetProductString 1"), 0);
 }
 
-TEST_F(OpenDeviceTest, FailedOpenEndsTheSearch)
-{
+TEST_F(OpenDeviceTest, FailedOpenEndsTheSearch) {
     fake.devices = {ScriptedBridge::Controller(), ScriptedBridge::Controller()};
     fake.Fail("Open", 0xFF);
     ComCP2102 port;
@@ -71,8 +66,7 @@ TEST_F(OpenDeviceTest, FailedOpenEndsTheSearch)
     EXPECT_EQ(fake.calls, Concat({kSearchFirst, {"Open 0"}}));
 }
 
-TEST_F(OpenDeviceTest, FailedQueriesEndTheSearch)
-{
+TEST_F(OpenDeviceTest, FailedQueriesEndTheSearch) {
     for (const char* call : {"GetNumDevices", "GetProductString"}) {
         SCOPED_TRACE(call);
         ScriptedBridge local;
@@ -85,8 +79,7 @@ TEST_F(OpenDeviceTest, FailedQueriesEndTheSearch)
     }
 }
 
-TEST_F(OpenDeviceTest, OpenPortStaysAsItIs)
-{
+TEST_F(OpenDeviceTest, OpenPortStaysAsItIs) {
     fake.devices = {ScriptedBridge::Controller()};
     ComCP2102 port;
     ASSERT_TRUE(port.OpenDevice());
@@ -103,8 +96,7 @@ struct Mismatch {
 
 class NearMatchTest : public OpenDeviceTest, public ::testing::WithParamInterface<Mismatch> {};
 
-TEST_P(NearMatchTest, IsNotTheController)
-{
+TEST_P(NearMatchTest, IsNotTheController) {
     // The controller stands behind the near match, so a wrong match would open index 0.
     fake.devices = {GetParam().device, ScriptedBridge::Controller()};
     ComCP2102 port;
@@ -126,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 class FailedConfigurationTest : public OpenDeviceTest,
                                 public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(FailedConfigurationTest, ClosesTheDeviceAgain)
-{
+TEST_P(FailedConfigurationTest, ClosesTheDeviceAgain) {
     fake.devices = {ScriptedBridge::Controller()};
     fake.Fail(GetParam(), 0x04);
     ComCP2102 port;
@@ -153,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailedConfigurationTest,
                                            "SetTimeouts"),
                          [](const auto& info) { return std::string(info.param); });
 
-TEST_F(OpenDeviceTest, ClosedPortMakesNoLibraryCall)
-{
+TEST_F(OpenDeviceTest, ClosedPortMakesNoLibraryCall) {
     ComCP2102 port;
     std::uint8_t byte = 0;
     std::uint32_t count = 7;
@@ -171,8 +161,7 @@ TEST_F(OpenDeviceTest, ClosedPortMakesNoLibraryCall)
     EXPECT_EQ(timeout, 1234u);
 }
 
-TEST_F(OpenDeviceTest, ReadAndWriteResults)
-{
+TEST_F(OpenDeviceTest, ReadAndWriteResults) {
     fake.devices = {ScriptedBridge::Controller()};
     ComCP2102 port;
     ASSERT_TRUE(port.OpenDevice());
@@ -203,8 +192,7 @@ TEST_F(OpenDeviceTest, ReadAndWriteResults)
     EXPECT_EQ(fake.calls.back(), "FlushBuffers 1 1");
 }
 
-TEST_F(OpenDeviceTest, CloseAndDestructorReleaseTheDevice)
-{
+TEST_F(OpenDeviceTest, CloseAndDestructorReleaseTheDevice) {
     fake.devices = {ScriptedBridge::Controller()};
     {
         ComCP2102 port;
@@ -218,21 +206,18 @@ TEST_F(OpenDeviceTest, CloseAndDestructorReleaseTheDevice)
     EXPECT_EQ(fake.Count("Close"), 2);
 }
 
-TEST_F(OpenDeviceTest, OpenByDescription)
-{
+TEST_F(OpenDeviceTest, OpenByDescription) {
     fake.devices = {{"Other", "3e9a", "e00d"}, {"Meter", "10c4", "ea60"}};
     ComCP2102 port;
     ASSERT_TRUE(port.Open("Meter", 9600, 250));
-    EXPECT_EQ(fake.calls,
-              (Calls{"GetNumDevices", "GetProductString 0 1", "GetProductString 1 1", "Open 1",
-                     "SetBaudRate 9600", "SetLineControl 2048", "SetFlowControl 0 0 0 0 0 0",
-                     "SetTimeouts 250 250"}));
+    EXPECT_EQ(fake.calls, (Calls{"GetNumDevices", "GetProductString 0 1", "GetProductString 1 1",
+                                 "Open 1", "SetBaudRate 9600", "SetLineControl 2048",
+                                 "SetFlowControl 0 0 0 0 0 0", "SetTimeouts 250 250"}));
     ComCP2102 other;
     EXPECT_FALSE(other.Open("meter", 9600, 250));
 }
 
-TEST(NoBridgeTest, UninstalledLibraryHasNoDevices)
-{
+TEST(NoBridgeTest, UninstalledLibraryHasNoDevices) {
     std::uint32_t count = 5;
     EXPECT_EQ(Bridge().GetNumDevices(&count), kBridgeSuccess);
     EXPECT_EQ(count, 0u);

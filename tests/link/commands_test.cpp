@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "link/comcp2102.h"
+#include "sample_macros.h"
 #include "store/clock.h"
 #include "support/scripted_bridge.h"
 #include "support/wire.h"
-#include "sample_macros.h"
 
 namespace korvo::link {
 namespace {
@@ -21,8 +21,7 @@ using testsupport::EncodeFrame;
 using testsupport::ScriptedBridge;
 using Bytes = std::vector<std::uint8_t>;
 
-std::time_t Utc(int year, int month, int day, int hour, int minute, int second)
-{
+std::time_t Utc(int year, int month, int day, int hour, int minute, int second) {
     std::tm parts{};
     parts.tm_year = year - 1900;
     parts.tm_mon = month - 1;
@@ -34,8 +33,7 @@ std::time_t Utc(int year, int month, int day, int hour, int minute, int second)
 }
 
 // The frames in a stream of written bytes: every unescaped 0x02 starts one.
-int Frames(const Bytes& wire)
-{
+int Frames(const Bytes& wire) {
     int frames = 0;
     for (const std::uint8_t b : wire) {
         frames += b == 0x02 ? 1 : 0;
@@ -45,8 +43,7 @@ int Frames(const Bytes& wire)
 
 class CommandTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         fake.devices = {ScriptedBridge::Controller()};
         ASSERT_TRUE(port.OpenDevice());
         codec.port = &port;
@@ -72,10 +69,16 @@ struct TimeCase {
 const TimeCase kTimeCases[] = {
     {"BeforeSpringChange", Utc(2024, 3, 31, 0, 59, 59), {0x54, 0x31, 0x03, 0x24, 0x01, 0x59, 0x59}},
     {"AtSpringChange", Utc(2024, 3, 31, 1, 0, 0), {0x54, 0x31, 0x03, 0x24, 0x03, 0x00, 0x00}},
-    {"NotTheLastSundayOfMarch", Utc(2024, 3, 24, 1, 30, 0), {0x54, 0x24, 0x03, 0x24, 0x02, 0x30, 0x00}},
+    {"NotTheLastSundayOfMarch",
+     Utc(2024, 3, 24, 1, 30, 0),
+     {0x54, 0x24, 0x03, 0x24, 0x02, 0x30, 0x00}},
     {"Summer", Utc(2024, 7, 15, 10, 0, 0), {0x54, 0x15, 0x07, 0x24, 0x12, 0x00, 0x00}},
-    {"NotTheLastSundayOfOctober", Utc(2024, 10, 20, 1, 30, 0), {0x54, 0x20, 0x10, 0x24, 0x03, 0x30, 0x00}},
-    {"BeforeAutumnChange", Utc(2024, 10, 27, 0, 59, 59), {0x54, 0x27, 0x10, 0x24, 0x02, 0x59, 0x59}},
+    {"NotTheLastSundayOfOctober",
+     Utc(2024, 10, 20, 1, 30, 0),
+     {0x54, 0x20, 0x10, 0x24, 0x03, 0x30, 0x00}},
+    {"BeforeAutumnChange",
+     Utc(2024, 10, 27, 0, 59, 59),
+     {0x54, 0x27, 0x10, 0x24, 0x02, 0x59, 0x59}},
     {"AtAutumnChange", Utc(2024, 10, 27, 1, 0, 0), {0x54, 0x27, 0x10, 0x24, 0x02, 0x00, 0x00}},
     {"NewYear", Utc(2024, 12, 31, 23, 30, 0), {0x54, 0x01, 0x01, 0x25, 0x00, 0x30, 0x00}},
 };
@@ -86,8 +89,7 @@ const char* const kZones[] = {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "CET-1CEST,M3.5.
 
 class ZoneGuard {
 public:
-    explicit ZoneGuard(const char* zone)
-    {
+    explicit ZoneGuard(const char* zone) {
         if (const char* old = std::getenv("TZ")) {
             m_old = old;
             m_had = true;
@@ -95,8 +97,7 @@ public:
         setenv("TZ", zone, 1);
         tzset();
     }
-    ~ZoneGuard()
-    {
+    ~ZoneGuard() {
         if (m_had) {
             setenv("TZ", m_old.c_str(), 1);
         } else {
@@ -113,8 +114,7 @@ private:
 class SendTimeTest : public CommandTest,
                      public ::testing::WithParamInterface<std::tuple<TimeCase, const char*>> {};
 
-TEST_P(SendTimeTest, SendsCentralEuropeanTime)
-{
+TEST_P(SendTimeTest, SendsCentralEuropeanTime) {
     const auto& [c, zone] = GetParam();
     ZoneGuard inZone(zone);
     store::ScopedClock clock([utc = c.utc] { return utc; });
@@ -134,17 +134,15 @@ INSTANTIATE_TEST_SUITE_P(Instants, SendTimeTest,
                                     std::to_string(info.index % std::size(kZones));
                          });
 
-TEST_F(CommandTest, SendTimeWireOfTheAutumnChange)
-{
+TEST_F(CommandTest, SendTimeWireOfTheAutumnChange) {
     store::ScopedClock clock([] { return Utc(2024, 10, 27, 0, 59, 59); });
     Reply({0x06});
     EXPECT_TRUE(SendTime(codec));
-    EXPECT_EQ(fake.written, (Bytes{0x02, 0x00, 0x07, 0x00, 0x54, 0x27, 0x10, 0x90, 0x24, 0x10,
-                                   0x82, 0x59, 0x59, 0xE1, 0x10, 0x82}));
+    EXPECT_EQ(fake.written, (Bytes{0x02, 0x00, 0x07, 0x00, 0x54, 0x27, 0x10, 0x90, 0x24, 0x10, 0x82,
+                                   0x59, 0x59, 0xE1, 0x10, 0x82}));
 }
 
-TEST_F(CommandTest, SendTimeReplies)
-{
+TEST_F(CommandTest, SendTimeReplies) {
     Reply({'T'});
     EXPECT_FALSE(SendTime(codec));
     EXPECT_EQ(codec.status, kStatusOk);
@@ -157,15 +155,14 @@ TEST_F(CommandTest, SendTimeReplies)
     EXPECT_TRUE(fake.written.empty());
 }
 
-TEST(SummerTimeTest, RuleAtTheChanges)
-{
+TEST(SummerTimeTest, RuleAtTheChanges) {
     EXPECT_TRUE(IsSummerTime(1, 4, 0, 1));
     EXPECT_TRUE(IsSummerTime(30, 9, 23, 1));
     EXPECT_FALSE(IsSummerTime(15, 11, 12, 5));
     EXPECT_FALSE(IsSummerTime(31, 3, 1, 0));  // last Sunday of March before 02:00
     EXPECT_TRUE(IsSummerTime(31, 3, 2, 0));
-    EXPECT_TRUE(IsSummerTime(26, 3, 0, 1));   // Monday after a last Sunday on the 25th
-    EXPECT_FALSE(IsSummerTime(30, 3, 12, 6)); // Saturday before a last Sunday on the 31st
+    EXPECT_TRUE(IsSummerTime(26, 3, 0, 1));    // Monday after a last Sunday on the 25th
+    EXPECT_FALSE(IsSummerTime(30, 3, 12, 6));  // Saturday before a last Sunday on the 31st
     EXPECT_TRUE(IsSummerTime(27, 10, 1, 0));
     EXPECT_FALSE(IsSummerTime(27, 10, 2, 0));
     EXPECT_FALSE(IsSummerTime(31, 10, 0, 4));
@@ -175,15 +172,14 @@ TEST(SummerTimeTest, RuleAtTheChanges)
 
 using testing::TwoMacros;
 
-TEST_F(CommandTest, TransferSendsEachMacroThenTheEnd)
-{
+TEST_F(CommandTest, TransferSendsEachMacroThenTheEnd) {
     store::MakroTable table = TwoMacros();
     table.count = 1;
     Reply({'D'});
     Reply({'E'});
     EXPECT_TRUE(TransferMacros(codec, table, 8 << 8));
-    Bytes expected{0x02, 0x00, 0x12, 0x00, 0x44, 0x00, 0x1B, 0x1B, 0x1B, 0x11, 0x3E, 0x07, 0x1E,
-                   0x00, 0x01, 0x08, 0x00, 0x1B, 0x1B, 0x00, 0x00, 0xFF, 0x9A, 0xE0};
+    Bytes expected{0x02, 0x00, 0x12, 0x00, 0x44, 0x00, 0x1B, 0x1B, 0x1B, 0x11, 0x3E, 0x07,
+                   0x1E, 0x00, 0x01, 0x08, 0x00, 0x1B, 0x1B, 0x00, 0x00, 0xFF, 0x9A, 0xE0};
     const Bytes end = EncodeFrame({'E'});
     expected.insert(expected.end(), end.begin(), end.end());
     EXPECT_EQ(fake.written, expected);
@@ -193,16 +189,15 @@ TEST_F(CommandTest, TransferSendsEachMacroThenTheEnd)
               fake.calls.end());
 }
 
-TEST_F(CommandTest, TransferFrameOfSlotOne)
-{
+TEST_F(CommandTest, TransferFrameOfSlotOne) {
     store::MakroTable table = TwoMacros();
     Reply({'D'});
     Reply({'D'});
     Reply({'E'});
     EXPECT_TRUE(TransferMacros(codec, table, 7 << 8));
-    const Bytes slotOne{0x02, 0x00, 0x12, 0x00, 0x44, 0x01, 0x1B, 0x1B, 0x1B, 0xFF, 0x80, 0x00,
-                        0x2D, 0x10, 0x82, 0x01, 0x07, 0x00, 0xE4, 0xE4, 0x1B, 0x10, 0x90, 0x21,
-                        0x30, 0xA7};
+    const Bytes slotOne{0x02, 0x00, 0x12, 0x00, 0x44, 0x01, 0x1B, 0x1B, 0x1B,
+                        0xFF, 0x80, 0x00, 0x2D, 0x10, 0x82, 0x01, 0x07, 0x00,
+                        0xE4, 0xE4, 0x1B, 0x10, 0x90, 0x21, 0x30, 0xA7};
     const Bytes first = EncodeFrame({0x44, 0x00, 0x1B, 0x1B, 0x1B, 0x11, 0x3E, 0x07, 0x1E, 0x00,
                                      0x01, 0x07, 0x00, 0x1B, 0x1B, 0x00, 0x00, 0xFF});
     ASSERT_GT(fake.written.size(), first.size() + slotOne.size());
@@ -211,8 +206,7 @@ TEST_F(CommandTest, TransferFrameOfSlotOne)
               slotOne);
 }
 
-TEST_F(CommandTest, TransferStopsAtTheFirstFailure)
-{
+TEST_F(CommandTest, TransferStopsAtTheFirstFailure) {
     store::MakroTable table = TwoMacros();
     table.count = 3;
     table.macros[2] = table.macros[0];
@@ -222,8 +216,7 @@ TEST_F(CommandTest, TransferStopsAtTheFirstFailure)
     EXPECT_EQ(Frames(fake.written), 2) << "neither the third macro nor 'E'";
 }
 
-TEST_F(CommandTest, TransferOfNothingSendsNothing)
-{
+TEST_F(CommandTest, TransferOfNothingSendsNothing) {
     store::MakroTable table = TwoMacros();
     table.count = 0;
     EXPECT_FALSE(TransferMacros(codec, table, 0));
@@ -242,8 +235,7 @@ TEST_F(CommandTest, TransferOfNothingSendsNothing)
     EXPECT_TRUE(fake.written.empty());
 }
 
-TEST_F(CommandTest, FullMacroFillsTheLongestPayload)
-{
+TEST_F(CommandTest, FullMacroFillsTheLongestPayload) {
     store::MakroTable table;
     table.count = 1;
     table.macros[0].actionCount = store::kMaxActions;
@@ -274,22 +266,21 @@ struct SendNowCase {
 
 class SendCommandNowTest : public CommandTest, public ::testing::WithParamInterface<SendNowCase> {};
 
-TEST_P(SendCommandNowTest, SetsTheTimeBitUnlessImmediate)
-{
+TEST_P(SendCommandNowTest, SetsTheTimeBitUnlessImmediate) {
     const SendNowCase& c = GetParam();
     Reply({'S'});
     EXPECT_TRUE(SendCommandNow(codec, 0x1B1B, 0x1B, c.command, c.timeByte));
     EXPECT_EQ(fake.written, EncodeFrame(c.payload));
 }
 
-INSTANTIATE_TEST_SUITE_P(Payloads, SendCommandNowTest,
-                         ::testing::Values(SendNowCase{17, 0x21, {0x53, 0x1B, 0x1B, 0x1B, 0x31, 0x21}},
-                                           SendNowCase{0, 0xFF, {0x53, 0x1B, 0x1B, 0x1B, 0x20, 0xFF}},
-                                           SendNowCase{0, 0x00, {0x53, 0x1B, 0x1B, 0x1B, 0x00, 0x00}},
-                                           SendNowCase{17, 0x00, {0x53, 0x1B, 0x1B, 0x1B, 0x11, 0x00}}));
+INSTANTIATE_TEST_SUITE_P(
+    Payloads, SendCommandNowTest,
+    ::testing::Values(SendNowCase{17, 0x21, {0x53, 0x1B, 0x1B, 0x1B, 0x31, 0x21}},
+                      SendNowCase{0, 0xFF, {0x53, 0x1B, 0x1B, 0x1B, 0x20, 0xFF}},
+                      SendNowCase{0, 0x00, {0x53, 0x1B, 0x1B, 0x1B, 0x00, 0x00}},
+                      SendNowCase{17, 0x00, {0x53, 0x1B, 0x1B, 0x1B, 0x11, 0x00}}));
 
-TEST_F(CommandTest, SendCommandNowReplies)
-{
+TEST_F(CommandTest, SendCommandNowReplies) {
     Reply({'s'});
     EXPECT_FALSE(SendCommandNow(codec, 0x1B1B, 0x1B, 17, 0x21));
     Reply({'S', 1, 2, 3, 4});
@@ -302,8 +293,7 @@ TEST_F(CommandTest, SendCommandNowReplies)
 
 // --- Queries and learning ---------------------------------------------------------------------
 
-TEST_F(CommandTest, FirmwareVersion)
-{
+TEST_F(CommandTest, FirmwareVersion) {
     Reply({0x46, 0x00, 0x66});
     std::uint16_t version = 0;
     EXPECT_TRUE(QueryFirmwareVersion(codec, version));
@@ -311,16 +301,14 @@ TEST_F(CommandTest, FirmwareVersion)
     EXPECT_EQ(fake.written, EncodeFrame({'F'}));
 }
 
-TEST_F(CommandTest, ClockReadWhole)
-{
+TEST_F(CommandTest, ClockReadWhole) {
     Reply({'t', 0x24, 0x12, 0x26, 0x08, 0x15, 0x59});
     std::array<std::uint8_t, 6> clock{};
     EXPECT_TRUE(QueryClock(codec, clock));
     EXPECT_EQ(clock, (std::array<std::uint8_t, 6>{0x24, 0x12, 0x26, 0x08, 0x15, 0x59}));
 }
 
-TEST_F(CommandTest, ClockRefusedWhenBrokenOffOrCorrupt)
-{
+TEST_F(CommandTest, ClockRefusedWhenBrokenOffOrCorrupt) {
     const Bytes whole = EncodeFrame({'t', 0x24, 0x12, 0x26, 0x08, 0x15, 0x59});
     std::array<std::uint8_t, 6> clock{};
     ReplyWire(Bytes(whole.begin(), whole.begin() + 8));
@@ -332,13 +320,13 @@ TEST_F(CommandTest, ClockRefusedWhenBrokenOffOrCorrupt)
     EXPECT_EQ(clock, (std::array<std::uint8_t, 6>{}));
 }
 
-TEST_F(CommandTest, LearnReadsTheTelegram)
-{
+TEST_F(CommandTest, LearnReadsTheTelegram) {
     Reply({'A'});
     Reply({0x61, 0x1B, 0x1B, 0x1B, 0x31});
     int waited = 0;
     Telegram telegram;
-    EXPECT_TRUE(LearnSender(codec, [&] { ++waited; }, telegram));
+    EXPECT_TRUE(LearnSender(
+        codec, [&] { ++waited; }, telegram));
     EXPECT_EQ(waited, 1);
     EXPECT_EQ(telegram.houseCode, 0x1B1B);
     EXPECT_EQ(telegram.address, 0x1B);
@@ -346,30 +334,29 @@ TEST_F(CommandTest, LearnReadsTheTelegram)
     EXPECT_EQ(fake.written, EncodeFrame({'A'})) << "nothing is sent for the telegram";
 }
 
-TEST_F(CommandTest, LearnWithoutTelegramWaitsItsTimeout)
-{
+TEST_F(CommandTest, LearnWithoutTelegramWaitsItsTimeout) {
     Reply({'A'});
     int waited = 0;
     Telegram telegram;
-    EXPECT_FALSE(LearnSender(codec, [&] { ++waited; }, telegram));
+    EXPECT_FALSE(LearnSender(
+        codec, [&] { ++waited; }, telegram));
     EXPECT_EQ(waited, 1);
     EXPECT_EQ(codec.status, kStatusTimeout);
     EXPECT_NE(std::find(fake.calls.begin(), fake.calls.end(), "SetTimeouts 15000 15000"),
               fake.calls.end());
 }
 
-TEST_F(CommandTest, LearnRefusedAcknowledgement)
-{
+TEST_F(CommandTest, LearnRefusedAcknowledgement) {
     Reply({'a'});
     int waited = 0;
     Telegram telegram;
-    EXPECT_FALSE(LearnSender(codec, [&] { ++waited; }, telegram));
+    EXPECT_FALSE(LearnSender(
+        codec, [&] { ++waited; }, telegram));
     EXPECT_EQ(waited, 0);
 }
 
 // Replies shorter than the fields an operation reads are refused, not read past their payload.
-TEST_F(CommandTest, ShortRepliesAreRefused)
-{
+TEST_F(CommandTest, ShortRepliesAreRefused) {
     std::uint16_t version = 0x7777;
     Reply({'F'});
     EXPECT_FALSE(QueryFirmwareVersion(codec, version));

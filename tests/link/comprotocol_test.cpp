@@ -17,8 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 class CodecTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         fake.devices = {ScriptedBridge::Controller()};
         ASSERT_TRUE(port.OpenDevice());
         fake.calls.clear();
@@ -26,8 +25,7 @@ protected:
     }
 
     // Every byte must be a write of its own.
-    void ExpectSingleByteWrites() const
-    {
+    void ExpectSingleByteWrites() const {
         EXPECT_EQ(fake.Count("Write 1"), static_cast<int>(fake.written.size()));
         EXPECT_EQ(fake.Count("Write"), fake.Count("Write 1"));
     }
@@ -46,10 +44,10 @@ struct SendCase {
 
 class SendFrameTest : public CodecTest, public ::testing::WithParamInterface<SendCase> {};
 
-TEST_P(SendFrameTest, WritesTheFrameByteForByte)
-{
+TEST_P(SendFrameTest, WritesTheFrameByteForByte) {
     const SendCase& c = GetParam();
-    EXPECT_TRUE(codec.SendFrame(c.payload.data(), static_cast<std::uint16_t>(c.payload.size()), 3000));
+    EXPECT_TRUE(
+        codec.SendFrame(c.payload.data(), static_cast<std::uint16_t>(c.payload.size()), 3000));
     EXPECT_EQ(codec.status, kStatusOk);
     EXPECT_EQ(fake.written, c.wire);
     ExpectSingleByteWrites();
@@ -69,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {0x02, 0x00, 0x07, 0x00, 0x54, 0x10, 0x82, 0x10, 0x82, 0x24, 0x13, 0x45, 0x00,
                   0x6A, 0x89}},
         SendCase{"EscapedChecksum", {0x56}, {0x02, 0x00, 0x01, 0x00, 0x56, 0x10, 0x90, 0xD9}},
-        SendCase{"EscapedLength",
-                 Bytes(0x10, 0x41),
+        SendCase{"EscapedLength", Bytes(0x10, 0x41),
                  [] {
                      Bytes wire{0x02, 0x00, 0x10, 0x90, 0x00};
                      wire.insert(wire.end(), 0x10, 0x41);
@@ -88,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CodecTest, UpdateCrcMatchesTheCommonCrc)
-{
+TEST_F(CodecTest, UpdateCrcMatchesTheCommonCrc) {
     // The register over the wire bytes plus two zero bytes equals CRC-16/0x8005 from 0x800D.
     const Bytes wire{0x02, 0x00, 0x07, 0x00, 0x54, 0x10, 0x82, 0x10, 0x82, 0x24, 0x13, 0x45, 0x00};
     codec.crc = 0xFFFF;
@@ -102,8 +98,7 @@ TEST_F(CodecTest, UpdateCrcMatchesTheCommonCrc)
     EXPECT_EQ(codec.crc, testsupport::WireChecksum(wire));
 }
 
-TEST_F(CodecTest, SendFailures)
-{
+TEST_F(CodecTest, SendFailures) {
     const std::uint8_t payload = 0x46;
     fake.Fail("Write", 0x04, 5);  // the payload byte
     EXPECT_FALSE(codec.SendFrame(&payload, 1, 500));
@@ -127,8 +122,7 @@ TEST_F(CodecTest, SendFailures)
     EXPECT_EQ(codec.status, kStatusPortError);
 }
 
-TEST_F(CodecTest, WithoutAnOpenPortNothingHappens)
-{
+TEST_F(CodecTest, WithoutAnOpenPortNothingHappens) {
     std::uint8_t buffer[8] = {};
     std::uint32_t count = 3;
     ComProtocol detached;
@@ -152,12 +146,11 @@ struct ReceiveCase {
     std::uint32_t capacity;
     bool result;
     std::uint8_t status;
-    Bytes stored;      // the buffer's first bytes after the call
+    Bytes stored;  // the buffer's first bytes after the call
     std::string trace;
 };
 
-std::vector<ScriptedBridge::ReadStep> Steps(const Bytes& bytes)
-{
+std::vector<ScriptedBridge::ReadStep> Steps(const Bytes& bytes) {
     std::vector<ScriptedBridge::ReadStep> steps;
     for (const std::uint8_t b : bytes) {
         steps.push_back({kBridgeSuccess, {b}});
@@ -166,15 +159,13 @@ std::vector<ScriptedBridge::ReadStep> Steps(const Bytes& bytes)
 }
 
 std::vector<ScriptedBridge::ReadStep> Then(std::vector<ScriptedBridge::ReadStep> steps,
-                                           ScriptedBridge::ReadStep last)
-{
+                                           ScriptedBridge::ReadStep last) {
     steps.push_back(std::move(last));
     return steps;
 }
 
 // 02 00 01 00 02 with its checksum: an unescaped start byte as payload.
-Bytes RawStartInPayload()
-{
+Bytes RawStartInPayload() {
     Bytes wire{0x02, 0x00, 0x01, 0x00, 0x02};
     const std::uint16_t c = testsupport::WireChecksum(wire);
     wire.push_back(static_cast<std::uint8_t>(c & 0xFF));
@@ -184,8 +175,7 @@ Bytes RawStartInPayload()
 
 class ReceiveFrameTest : public CodecTest, public ::testing::WithParamInterface<ReceiveCase> {};
 
-TEST_P(ReceiveFrameTest, StoresStatusAndTrace)
-{
+TEST_P(ReceiveFrameTest, StoresStatusAndTrace) {
     const ReceiveCase& c = GetParam();
     fake.reads.assign(c.reads.begin(), c.reads.end());
     Bytes buffer(c.capacity + 8, 0xEE);
@@ -210,44 +200,88 @@ TEST_P(ReceiveFrameTest, StoresStatusAndTrace)
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReceiveFrameTest,
-    ::testing::Values(
-        ReceiveCase{"SkipsNoiseBeforeTheStart",
-                    Steps({0x55, 0xAA, 0x02, 0x00, 0x01, 0x00, 0x06, 0xF0, 0xD8}), 6, true,
-                    kStatusOk, {0x00, 0x01, 0x00, 0x06, 0xF0, 0xD8}, "Empfangen 1\n0x06 \n"},
-        ReceiveCase{"WrongChecksum", Steps({0x55, 0xAA, 0x02, 0x00, 0x01, 0x00, 0x06, 0xF0, 0xD9}),
-                    6, false, kStatusChecksum, {0x00, 0x01, 0x00, 0x06, 0xF0, 0xD9},
-                    "Checksumme fehlerhaft: 0xf0 0xd9 -> 0xd8f0\n"},
-        ReceiveCase{"EscapedLengthAndZeroChecksum",
-                    Steps({0x02, 0x00, 0x10, 0x82, 0x00, 0xD5, 0xBA, 0x00, 0x00}), 7, true,
-                    kStatusOk, {0x00, 0x02, 0x00, 0xD5, 0xBA, 0x00, 0x00},
-                    "Empfangen 2\n0xd5 0xba \n"},
-        ReceiveCase{"CapacityReached", Steps({0x02, 0x00, 0x02, 0x00, 0xD5, 0xBA, 0x00, 0x00}), 6,
-                    false, kStatusBufferFull, {0x00, 0x02, 0x00, 0xD5, 0xBA, 0x00}, ""},
-        ReceiveCase{"ZeroCapacity", Steps({0x02, 0x00, 0x01, 0x00, 0x06, 0xF0, 0xD8}), 0, false,
-                    kStatusBufferFull, {}, ""},
-        ReceiveCase{"NoByte", {}, 6, false, kStatusTimeout, {}, ""},
-        ReceiveCase{"BrokenOff", Steps({0x02, 0x00, 0x01, 0x00}), 6, false, kStatusTimeout,
-                    {0x00, 0x01, 0x00}, ""},
-        ReceiveCase{"FirstReadFails", {{0x02, {}}}, 6, false, kStatusTimeout, {}, ""},
-        ReceiveCase{"ReadFailsAfterBytes", Then(Steps({0x02, 0x00, 0x01}), {0x02, {}}), 6, false,
-                    kStatusPortError, {0x00, 0x01}, ""},
-        ReceiveCase{"EmptyPayloadNeverCompletes", Steps({0x02, 0x00, 0x00, 0x00, 0xDB, 0xA8}), 9,
-                    false, kStatusTimeout, {0x00, 0x00, 0x00, 0xDB, 0xA8}, ""},
-        ReceiveCase{"EmptyPayloadFillsTheBuffer", Steps({0x02, 0x00, 0x00, 0x00, 0xDB, 0xA8}), 5,
-                    false, kStatusBufferFull, {0x00, 0x00, 0x00, 0xDB, 0xA8}, ""},
-        ReceiveCase{"RawStartByteIsData", Steps(RawStartInPayload()), 6, true, kStatusOk,
-                    [] {
-                        const Bytes wire = RawStartInPayload();
-                        return Bytes(wire.begin() + 1, wire.end());
-                    }(),
-                    "Empfangen 1\n0x02 \n"},
-        ReceiveCase{"PendingReadsCountAsSuccess",
-                    Then(Steps({0x02, 0x00, 0x01, 0x00}), {kBridgeReadPending, {0x06}}), 6, false,
-                    kStatusTimeout, {0x00, 0x01, 0x00, 0x06}, ""}),
+    ::testing::
+        Values(ReceiveCase{"SkipsNoiseBeforeTheStart",
+                           Steps({0x55, 0xAA, 0x02, 0x00, 0x01, 0x00, 0x06, 0xF0, 0xD8}),
+                           6,
+                           true,
+                           kStatusOk,
+                           {0x00, 0x01, 0x00, 0x06, 0xF0, 0xD8},
+                           "Empfangen 1\n0x06 \n"},
+               ReceiveCase{"WrongChecksum",
+                           Steps({0x55, 0xAA, 0x02, 0x00, 0x01, 0x00, 0x06, 0xF0, 0xD9}),
+                           6,
+                           false,
+                           kStatusChecksum,
+                           {0x00, 0x01, 0x00, 0x06, 0xF0, 0xD9},
+                           "Checksumme fehlerhaft: 0xf0 0xd9 -> 0xd8f0\n"},
+               ReceiveCase{"EscapedLengthAndZeroChecksum",
+                           Steps({0x02, 0x00, 0x10, 0x82, 0x00, 0xD5, 0xBA, 0x00, 0x00}),
+                           7,
+                           true,
+                           kStatusOk,
+                           {0x00, 0x02, 0x00, 0xD5, 0xBA, 0x00, 0x00},
+                           "Empfangen 2\n0xd5 0xba \n"},
+               ReceiveCase{"CapacityReached",
+                           Steps({0x02, 0x00, 0x02, 0x00, 0xD5, 0xBA, 0x00, 0x00}),
+                           6,
+                           false,
+                           kStatusBufferFull,
+                           {0x00, 0x02, 0x00, 0xD5, 0xBA, 0x00},
+                           ""},
+               ReceiveCase{"ZeroCapacity",
+                           Steps({0x02, 0x00, 0x01, 0x00, 0x06, 0xF0, 0xD8}),
+                           0,
+                           false,
+                           kStatusBufferFull,
+                           {},
+                           ""},
+               ReceiveCase{"NoByte", {}, 6, false, kStatusTimeout, {}, ""},
+               ReceiveCase{"BrokenOff",
+                           Steps({0x02, 0x00, 0x01, 0x00}),
+                           6,
+                           false,
+                           kStatusTimeout,
+                           {0x00, 0x01, 0x00},
+                           ""},
+               ReceiveCase{"FirstReadFails", {{0x02, {}}}, 6, false, kStatusTimeout, {}, ""},
+               ReceiveCase{"ReadFailsAfterBytes",
+                           Then(Steps({0x02, 0x00, 0x01}), {0x02, {}}),
+                           6,
+                           false,
+                           kStatusPortError,
+                           {0x00, 0x01},
+                           ""},
+               ReceiveCase{"EmptyPayloadNeverCompletes",
+                           Steps({0x02, 0x00, 0x00, 0x00, 0xDB, 0xA8}),
+                           9,
+                           false,
+                           kStatusTimeout,
+                           {0x00, 0x00, 0x00, 0xDB, 0xA8},
+                           ""},
+               ReceiveCase{"EmptyPayloadFillsTheBuffer",
+                           Steps({0x02, 0x00, 0x00, 0x00, 0xDB, 0xA8}),
+                           5,
+                           false,
+                           kStatusBufferFull,
+                           {0x00, 0x00, 0x00, 0xDB, 0xA8},
+                           ""},
+               ReceiveCase{"RawStartByteIsData", Steps(RawStartInPayload()), 6, true, kStatusOk,
+                           [] {
+                               const Bytes wire = RawStartInPayload();
+                               return Bytes(wire.begin() + 1, wire.end());
+                           }(),
+                           "Empfangen 1\n0x02 \n"},
+               ReceiveCase{"PendingReadsCountAsSuccess",
+                           Then(Steps({0x02, 0x00, 0x01, 0x00}), {kBridgeReadPending, {0x06}}),
+                           6,
+                           false,
+                           kStatusTimeout,
+                           {0x00, 0x01, 0x00, 0x06},
+                           ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CodecTest, BytesBehindAFrameAreLeftForTheNext)
-{
+TEST_F(CodecTest, BytesBehindAFrameAreLeftForTheNext) {
     fake.QueueBytes({0x02, 0x00, 0x01, 0x00, 0x06, 0xF0, 0xD8, 0x02, 0x00});
     std::uint8_t buffer[6];
     std::uint32_t count = 0;
@@ -257,8 +291,7 @@ TEST_F(CodecTest, BytesBehindAFrameAreLeftForTheNext)
     EXPECT_EQ(fake.reads.size(), 2u);
 }
 
-TEST_F(CodecTest, UnreadableTimeoutIsPutBackAsTheOpeningOne)
-{
+TEST_F(CodecTest, UnreadableTimeoutIsPutBackAsTheOpeningOne) {
     fake.readTimeoutMs = 7000;
     fake.Fail("GetTimeouts", 0x04);
     std::uint8_t buffer[6];
@@ -268,8 +301,7 @@ TEST_F(CodecTest, UnreadableTimeoutIsPutBackAsTheOpeningOne)
     EXPECT_EQ(fake.calls.back(), "SetTimeouts 500 500");
 }
 
-TEST_F(CodecTest, CountStartsAtZeroWhenNoFrameCame)
-{
+TEST_F(CodecTest, CountStartsAtZeroWhenNoFrameCame) {
     fake.QueueBytes({0x55, 0xAA});
     std::uint8_t buffer[6];
     std::uint32_t count = 42;

@@ -36,16 +36,14 @@ const OrderCase kOrderCases[] = {
     {"LeadingZeroIsNotLarger", "/dev/ttyUSB010", "/dev/ttyUSB11"},
     {"LeadingZerosOfEqualNumbersByText", "/dev/ttyUSB02", "/dev/ttyUSB2"},
     {"AllZeros", "/dev/ttyUSB0", "/dev/ttyUSB00"},
-    {"LongerThanAnyInteger", "/dev/ttyUSB99999999999999999999",
-     "/dev/ttyUSB100000000000000000000"},
+    {"LongerThanAnyInteger", "/dev/ttyUSB99999999999999999999", "/dev/ttyUSB100000000000000000000"},
     {"EmptyFirst", "", "/dev/ttyUSB0"},
     {"BothEmpty", "", "", true},
 };
 
 class NaturalLessTest : public ::testing::TestWithParam<OrderCase> {};
 
-TEST_P(NaturalLessTest, OrdersTheTwoNames)
-{
+TEST_P(NaturalLessTest, OrdersTheTwoNames) {
     const OrderCase& c = GetParam();
     EXPECT_EQ(NaturalLess(c.first, c.second), !c.same);
     EXPECT_FALSE(NaturalLess(c.second, c.first));
@@ -56,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Names, NaturalLessTest, ::testing::ValuesIn(kOrderCases
 
 // std::sort needs a strict weak order; with no two names equivalent the opened bridge does not
 // depend on the order in which udev lists them.
-TEST(NaturalLessOrderTest, IsATotalOrderOverEveryNameOfTheTable)
-{
+TEST(NaturalLessOrderTest, IsATotalOrderOverEveryNameOfTheTable) {
     std::vector<std::string> names;
     for (const OrderCase& c : kOrderCases) {
         names.push_back(c.first);

@@ -15,14 +15,12 @@ namespace {
 class StreamPort : public korvo::link::Com {
 public:
     StreamPort(const std::uint8_t* data, std::size_t size, int failAt)
-        : m_data(data), m_size(size), m_failAt(failAt)
-    {
+        : m_data(data), m_size(size), m_failAt(failAt) {
         handle = 1;
     }
 
     bool Configure(std::uint32_t) override { return true; }
-    bool Read(void* buffer, std::uint32_t length, std::uint32_t* count) override
-    {
+    bool Read(void* buffer, std::uint32_t length, std::uint32_t* count) override {
         if (length != 1) {
             std::abort();  // the codec reads one byte per call
         }
@@ -41,13 +39,11 @@ public:
     bool Write(const void*, std::uint32_t) override { return true; }
     bool Close() override { return true; }
     bool Flush() override { return true; }
-    bool SetTimeout(std::uint32_t timeoutMs) override
-    {
+    bool SetTimeout(std::uint32_t timeoutMs) override {
         m_timeout = timeoutMs;
         return true;
     }
-    bool GetTimeout(std::uint32_t& timeoutMs) override
-    {
+    bool GetTimeout(std::uint32_t& timeoutMs) override {
         timeoutMs = m_timeout;
         return true;
     }
@@ -66,8 +62,7 @@ private:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) {
         return 0;
     }

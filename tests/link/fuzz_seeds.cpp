@@ -7,8 +7,7 @@
 
 #include "support/wire.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         return 2;
     }

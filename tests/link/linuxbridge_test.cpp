@@ -19,8 +19,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<testsupport::PtyPair> MakePty()
-{
+std::unique_ptr<testsupport::PtyPair> MakePty() {
     try {
         return std::make_unique<testsupport::PtyPair>();
     } catch (const std::exception&) {
@@ -30,8 +29,7 @@ std::unique_ptr<testsupport::PtyPair> MakePty()
 
 class TermiosTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         pty = MakePty();
         if (!pty) {
             GTEST_SKIP() << "no pseudo-terminals on this machine";
@@ -40,8 +38,7 @@ protected:
             std::vector<DeviceInfo>{testsupport::ControllerDevice(pty->SlavePath())});
     }
 
-    termios Line() const
-    {
+    termios Line() const {
         termios settings{};
         EXPECT_EQ(::tcgetattr(pty->Slave(), &settings), 0);
         return settings;
@@ -51,8 +48,7 @@ protected:
     std::unique_ptr<testsupport::PtyBridge> bridge;
 };
 
-TEST_F(TermiosTest, OpenSetsTheRawLineAndCloseRestoresTheOldOne)
-{
+TEST_F(TermiosTest, OpenSetsTheRawLineAndCloseRestoresTheOldOne) {
     termios cooked = Line();
     cooked.c_lflag |= ICANON | ECHO | ISIG;
     cooked.c_iflag |= ICRNL | IXON;
@@ -86,8 +82,7 @@ TEST_F(TermiosTest, OpenSetsTheRawLineAndCloseRestoresTheOldOne)
     EXPECT_EQ(restored.c_cflag, cooked.c_cflag);
 }
 
-TEST_F(TermiosTest, OnlyOneOpenAtATime)
-{
+TEST_F(TermiosTest, OnlyOneOpenAtATime) {
     link::ComCP2102 first;
     link::ComCP2102 second;
     ASSERT_TRUE(first.OpenDevice());
@@ -96,8 +91,7 @@ TEST_F(TermiosTest, OnlyOneOpenAtATime)
     EXPECT_TRUE(second.OpenDevice());
 }
 
-TEST_F(TermiosTest, BytesBothWaysAndTheTimeout)
-{
+TEST_F(TermiosTest, BytesBothWaysAndTheTimeout) {
     link::ComCP2102 port;
     ASSERT_TRUE(port.OpenDevice());
     ASSERT_EQ(::write(pty->Master(), "\x02\x10", 2), 2);
@@ -128,8 +122,7 @@ TEST_F(TermiosTest, BytesBothWaysAndTheTimeout)
     EXPECT_LT(waited, std::chrono::milliseconds(2000));
 }
 
-TEST_F(TermiosTest, AHungUpLineFailsAtOnce)
-{
+TEST_F(TermiosTest, AHungUpLineFailsAtOnce) {
     link::ComCP2102 port;
     ASSERT_TRUE(port.OpenDevice());
     ASSERT_TRUE(port.SetTimeout(5000));
@@ -143,8 +136,7 @@ TEST_F(TermiosTest, AHungUpLineFailsAtOnce)
     EXPECT_TRUE(port.Close());
 }
 
-TEST(LinuxBridgeTest, ListsTheDevicesItIsGiven)
-{
+TEST(LinuxBridgeTest, ListsTheDevicesItIsGiven) {
     const std::string longName(300, 'x');
     LinuxBridge library([&] {
         return std::vector<DeviceInfo>{{"/nonexistent/ttyUSB0", longName, "10c4", "ea60"},
@@ -179,8 +171,7 @@ TEST(LinuxBridgeTest, ListsTheDevicesItIsGiven)
     EXPECT_EQ(writeMs, 2500u);
 }
 
-TEST(LinuxBridgeTest, UdevListsUsbTtysWithKernelIds)
-{
+TEST(LinuxBridgeTest, UdevListsUsbTtysWithKernelIds) {
     LinuxBridge library;
     std::uint32_t count = 0;
     ASSERT_EQ(library.GetNumDevices(&count), link::kBridgeSuccess);

@@ -6,8 +6,7 @@ namespace korvo::link::testing {
 
 // The two macros of the 'D' frame examples: slot 0 with a radio trigger on weekdays at 07:30,
 // slot 1 without radio trigger at a 45-minute interval.
-inline store::MakroTable TwoMacros()
-{
+inline store::MakroTable TwoMacros() {
     store::MakroTable table;
     table.count = 2;
     store::Makro& first = table.macros[0];

@@ -8,8 +8,8 @@
 
 #include "link/comcp2102.h"
 #include "link/commands.h"
-#include "store/clock.h"
 #include "sample_macros.h"
+#include "store/clock.h"
 #include "support/controller_emulator.h"
 #include "support/pty_bridge.h"
 
@@ -29,8 +29,7 @@ const Bytes kTimePayload{0x54, 0x27, 0x10, 0x24, 0x02, 0x59, 0x59};
 constexpr milliseconds kSlack{1500};
 
 // The two macros of the frame examples and a third whose 50 actions need escapes.
-store::MakroTable ThreeMacros()
-{
+store::MakroTable ThreeMacros() {
     store::MakroTable table = testing::TwoMacros();
     table.count = 3;
     store::Makro& third = table.macros[2];
@@ -43,8 +42,7 @@ store::MakroTable ThreeMacros()
 
 class LineTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         try {
             controller = std::make_unique<ControllerEmulator>();
         } catch (const std::exception& e) {
@@ -62,8 +60,7 @@ protected:
     store::ScopedClock clock{[] { return kNow; }};
 };
 
-TEST_F(LineTest, WholeTableArrivesAsExactFrames)
-{
+TEST_F(LineTest, WholeTableArrivesAsExactFrames) {
     controller->SetPaced(true);
     const store::MakroTable table = ThreeMacros();
     ASSERT_TRUE(SendTime(codec));
@@ -84,11 +81,11 @@ TEST_F(LineTest, WholeTableArrivesAsExactFrames)
     };
     EXPECT_EQ(controller->Requests(), expected);
     EXPECT_EQ(controller->BadRequests(), 0);
-    EXPECT_EQ(controller->Clock(), (std::array<std::uint8_t, 6>{0x27, 0x10, 0x24, 0x02, 0x59, 0x59}));
+    EXPECT_EQ(controller->Clock(),
+              (std::array<std::uint8_t, 6>{0x27, 0x10, 0x24, 0x02, 0x59, 0x59}));
 }
 
-TEST_F(LineTest, InformationOfTheController)
-{
+TEST_F(LineTest, InformationOfTheController) {
     controller->SetFirmwareVersion(102);
     controller->SetClock({0x24, 0x12, 0x26, 0x08, 0x15, 0x59});
     std::uint16_t version = 0;
@@ -100,14 +97,14 @@ TEST_F(LineTest, InformationOfTheController)
     EXPECT_EQ(controller->Letters(), "Ft");
 }
 
-TEST_F(LineTest, LearningWaitsForTheTelegram)
-{
+TEST_F(LineTest, LearningWaitsForTheTelegram) {
     controller->SetTelegram(0x1B1B, 0x1B, 0x31);
     controller->SetTelegramDelay(milliseconds(200));
     Clock::time_point notified{};
     Telegram telegram;
     const auto start = Clock::now();
-    ASSERT_TRUE(LearnSender(codec, [&] { notified = Clock::now(); }, telegram));
+    ASSERT_TRUE(LearnSender(
+        codec, [&] { notified = Clock::now(); }, telegram));
     const auto end = Clock::now();
     EXPECT_EQ(telegram.houseCode, 0x1B1B);
     EXPECT_EQ(telegram.address, 0x1B);
@@ -117,8 +114,7 @@ TEST_F(LineTest, LearningWaitsForTheTelegram)
     EXPECT_EQ(controller->Letters(), "A");
 }
 
-TEST_F(LineTest, SendNowAndALateButTimelyReply)
-{
+TEST_F(LineTest, SendNowAndALateButTimelyReply) {
     controller->SetFault('S', Fault::Late);
     controller->SetLateDelay(milliseconds(300));
     const auto start = Clock::now();
@@ -127,8 +123,7 @@ TEST_F(LineTest, SendNowAndALateButTimelyReply)
     EXPECT_EQ(controller->Requests(), (std::vector<Bytes>{{0x53, 0x1B, 0x1B, 0x1B, 0x31, 0x21}}));
 }
 
-TEST_F(LineTest, NoiseBeforeATimelyReply)
-{
+TEST_F(LineTest, NoiseBeforeATimelyReply) {
     controller->SetFault('F', Fault::Noise);
     controller->SetNoiseTime(milliseconds(300));
     std::uint16_t version = 0;
@@ -137,8 +132,7 @@ TEST_F(LineTest, NoiseBeforeATimelyReply)
     EXPECT_GE(Clock::now() - start, milliseconds(300));
 }
 
-TEST(LineDiscoveryTest, FindsTheControllerBehindAnotherBridge)
-{
+TEST(LineDiscoveryTest, FindsTheControllerBehindAnotherBridge) {
     std::unique_ptr<ControllerEmulator> controller;
     std::unique_ptr<ControllerEmulator> other;
     try {
@@ -147,9 +141,9 @@ TEST(LineDiscoveryTest, FindsTheControllerBehindAnotherBridge)
     } catch (const std::exception& e) {
         GTEST_SKIP() << e.what();
     }
-    testsupport::PtyBridge bridge({{other->DevicePath(), "CP2102 USB to UART Bridge Controller",
-                                    "10c4", "ea60"},
-                                   testsupport::ControllerDevice(controller->DevicePath())});
+    testsupport::PtyBridge bridge(
+        {{other->DevicePath(), "CP2102 USB to UART Bridge Controller", "10c4", "ea60"},
+         testsupport::ControllerDevice(controller->DevicePath())});
     ComCP2102 port;
     ASSERT_TRUE(port.OpenDevice());
     ComProtocol codec;
@@ -169,34 +163,33 @@ struct Misbehaviour {
     int nth;
     Operation operation;
     std::uint8_t status;
-    milliseconds waits;    // the product's time-out that this fault makes it wait
-    const char* letters;   // requests the controller saw
+    milliseconds waits;   // the product's time-out that this fault makes it wait
+    const char* letters;  // requests the controller saw
 };
 
 class MisbehaviourTest : public LineTest, public ::testing::WithParamInterface<Misbehaviour> {};
 
-TEST_P(MisbehaviourTest, EndsTheOperationWithinItsTimeouts)
-{
+TEST_P(MisbehaviourTest, EndsTheOperationWithinItsTimeouts) {
     const Misbehaviour& m = GetParam();
     controller->SetFault(m.letter, m.fault, m.nth);
     const store::MakroTable table = ThreeMacros();
     const auto start = Clock::now();
     bool result = true;
     switch (m.operation) {
-    case Operation::Transfer:
-        result = SendTime(codec) && TransferMacros(codec, table, 0);
-        break;
-    case Operation::Information: {
-        std::uint16_t version = 0;
-        std::array<std::uint8_t, 6> clock{};
-        result = QueryFirmwareVersion(codec, version) && QueryClock(codec, clock);
-        break;
-    }
-    case Operation::Learning: {
-        Telegram telegram;
-        result = LearnSender(codec, nullptr, telegram);
-        break;
-    }
+        case Operation::Transfer:
+            result = SendTime(codec) && TransferMacros(codec, table, 0);
+            break;
+        case Operation::Information: {
+            std::uint16_t version = 0;
+            std::array<std::uint8_t, 6> clock{};
+            result = QueryFirmwareVersion(codec, version) && QueryClock(codec, clock);
+            break;
+        }
+        case Operation::Learning: {
+            Telegram telegram;
+            result = LearnSender(codec, nullptr, telegram);
+            break;
+        }
     }
     const auto waited = Clock::now() - start;
     EXPECT_FALSE(result);
@@ -219,39 +212,38 @@ constexpr milliseconds kEndTimeout{500};
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, MisbehaviourTest,
-    ::testing::Values(
-        Misbehaviour{"SilentEnd", 'E', Fault::Silent, 1, Operation::Transfer, kStatusTimeout,
-                     kEndTimeout, "TDDDE"},
-        Misbehaviour{"NoisyEnd", 'E', Fault::Noise, 1, Operation::Transfer, kStatusTimeout,
-                     kEndTimeout, "TDDDE"},
-        Misbehaviour{"BrokenOffEnd", 'E', Fault::BreakOff, 1, Operation::Transfer, kStatusTimeout,
-                     kEndTimeout, "TDDDE"},
-        Misbehaviour{"LateEnd", 'E', Fault::Late, 1, Operation::Transfer, kStatusTimeout,
-                     kEndTimeout, "TDDDE"},
-        Misbehaviour{"WrongLetterEnd", 'E', Fault::WrongLetter, 1, Operation::Transfer, kStatusOk,
-                     kNoWait, "TDDDE"},
-        Misbehaviour{"CorruptEnd", 'E', Fault::BadChecksum, 1, Operation::Transfer,
-                     kStatusChecksum, kNoWait, "TDDDE"},
-        Misbehaviour{"TooLongEnd", 'E', Fault::TooLong, 1, Operation::Transfer, kStatusBufferFull,
-                     kNoWait, "TDDDE"},
-        Misbehaviour{"WrongLetterSecondMacro", 'D', Fault::WrongLetter, 2, Operation::Transfer,
-                     kStatusOk, kNoWait, "TDD"},
-        Misbehaviour{"HangUpSecondMacro", 'D', Fault::HangUp, 2, Operation::Transfer,
-                     kStatusPortError, kNoWait, "TDD"},
-        Misbehaviour{"WrongLetterTime", 'T', Fault::WrongLetter, 1, Operation::Transfer, kStatusOk,
-                     kNoWait, "T"},
-        Misbehaviour{"CorruptTime", 'T', Fault::BadChecksum, 1, Operation::Transfer,
-                     kStatusChecksum, kNoWait, "T"},
-        Misbehaviour{"TooLongVersion", 'F', Fault::TooLong, 1, Operation::Information,
-                     kStatusBufferFull, kNoWait, "F"},
-        Misbehaviour{"CorruptClock", 't', Fault::BadChecksum, 1, Operation::Information,
-                     kStatusChecksum, kNoWait, "Ft"},
-        Misbehaviour{"HangUpClock", 't', Fault::HangUp, 1, Operation::Information,
-                     kStatusPortError, kNoWait, "Ft"},
-        Misbehaviour{"WrongTelegram", 'a', Fault::WrongLetter, 1, Operation::Learning, kStatusOk,
-                     kNoWait, "A"},
-        Misbehaviour{"CorruptTelegram", 'a', Fault::BadChecksum, 1, Operation::Learning,
-                     kStatusChecksum, kNoWait, "A"}),
+    ::testing::Values(Misbehaviour{"SilentEnd", 'E', Fault::Silent, 1, Operation::Transfer,
+                                   kStatusTimeout, kEndTimeout, "TDDDE"},
+                      Misbehaviour{"NoisyEnd", 'E', Fault::Noise, 1, Operation::Transfer,
+                                   kStatusTimeout, kEndTimeout, "TDDDE"},
+                      Misbehaviour{"BrokenOffEnd", 'E', Fault::BreakOff, 1, Operation::Transfer,
+                                   kStatusTimeout, kEndTimeout, "TDDDE"},
+                      Misbehaviour{"LateEnd", 'E', Fault::Late, 1, Operation::Transfer,
+                                   kStatusTimeout, kEndTimeout, "TDDDE"},
+                      Misbehaviour{"WrongLetterEnd", 'E', Fault::WrongLetter, 1,
+                                   Operation::Transfer, kStatusOk, kNoWait, "TDDDE"},
+                      Misbehaviour{"CorruptEnd", 'E', Fault::BadChecksum, 1, Operation::Transfer,
+                                   kStatusChecksum, kNoWait, "TDDDE"},
+                      Misbehaviour{"TooLongEnd", 'E', Fault::TooLong, 1, Operation::Transfer,
+                                   kStatusBufferFull, kNoWait, "TDDDE"},
+                      Misbehaviour{"WrongLetterSecondMacro", 'D', Fault::WrongLetter, 2,
+                                   Operation::Transfer, kStatusOk, kNoWait, "TDD"},
+                      Misbehaviour{"HangUpSecondMacro", 'D', Fault::HangUp, 2, Operation::Transfer,
+                                   kStatusPortError, kNoWait, "TDD"},
+                      Misbehaviour{"WrongLetterTime", 'T', Fault::WrongLetter, 1,
+                                   Operation::Transfer, kStatusOk, kNoWait, "T"},
+                      Misbehaviour{"CorruptTime", 'T', Fault::BadChecksum, 1, Operation::Transfer,
+                                   kStatusChecksum, kNoWait, "T"},
+                      Misbehaviour{"TooLongVersion", 'F', Fault::TooLong, 1, Operation::Information,
+                                   kStatusBufferFull, kNoWait, "F"},
+                      Misbehaviour{"CorruptClock", 't', Fault::BadChecksum, 1,
+                                   Operation::Information, kStatusChecksum, kNoWait, "Ft"},
+                      Misbehaviour{"HangUpClock", 't', Fault::HangUp, 1, Operation::Information,
+                                   kStatusPortError, kNoWait, "Ft"},
+                      Misbehaviour{"WrongTelegram", 'a', Fault::WrongLetter, 1, Operation::Learning,
+                                   kStatusOk, kNoWait, "A"},
+                      Misbehaviour{"CorruptTelegram", 'a', Fault::BadChecksum, 1,
+                                   Operation::Learning, kStatusChecksum, kNoWait, "A"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -47,12 +47,14 @@ TEST(DecodeDigits, AddressUsesOnlyTheLowByte) {
 
 TEST(DecodeDigits, EveryPackedValueIsAValidCodeThatEncodesBack) {
     for (unsigned packed = 0; packed <= 0xFFFF; ++packed) {
-        const auto code = static_cast<std::uint32_t>(DecodeDigits(static_cast<std::uint16_t>(packed), 8));
+        const auto code =
+            static_cast<std::uint32_t>(DecodeDigits(static_cast<std::uint16_t>(packed), 8));
         ASSERT_EQ(ValidateDigits(code, 8), 0) << packed;
         ASSERT_EQ(EncodeDigits(code, 8), packed);
     }
     for (unsigned packed = 0; packed <= 0xFF; ++packed) {
-        const auto address = static_cast<std::uint32_t>(DecodeDigits(static_cast<std::uint16_t>(packed), 4));
+        const auto address =
+            static_cast<std::uint32_t>(DecodeDigits(static_cast<std::uint16_t>(packed), 4));
         ASSERT_EQ(ValidateDigits(address, 4), 0) << packed;
         ASSERT_EQ(EncodeDigits(address, 4) & 0xFF, packed);
     }
@@ -65,11 +67,12 @@ TEST(ValidateDigits, BadDigitWinsOverLengthAndNinthDigitIsNotExamined) {
         std::uint8_t result;
     };
     const Row rows[] = {
-        {12341234, 8, 0}, {1234, 4, 0},     {0, 8, 1},         {12341235, 8, 1},
-        {52341234, 8, 1}, {1204, 4, 1},     {1234123, 8, 2},   {123, 4, 2},
+        {12341234, 8, 0},  {1234, 4, 0},      {0, 8, 1},       {12341235, 8, 1},
+        {52341234, 8, 1},  {1204, 4, 1},      {1234123, 8, 2}, {123, 4, 2},
         {123412341, 8, 3}, {912341234, 8, 3}, {12345, 4, 1},   {0, 4, 1},
     };
-    for (const Row& row : rows) EXPECT_EQ(ValidateDigits(row.value, row.n), row.result) << row.value;
+    for (const Row& row : rows)
+        EXPECT_EQ(ValidateDigits(row.value, row.n), row.result) << row.value;
 }
 
 TEST(FormatTime, TellingRows) {

@@ -26,7 +26,9 @@ TEST(CommandTable, TextsAreCodePage1252) {
     const CommandTable t;
     EXPECT_STREQ(t.cmdText[0], "Aus");
     EXPECT_STREQ(t.cmdText[17], "Ein (auf alte Helligkeitsstufe)");
-    EXPECT_EQ(std::string(t.cmdText[23]), "Aus f\xFC" "r -> alter Zustand");
+    EXPECT_EQ(std::string(t.cmdText[23]),
+              "Aus f\xFC"
+              "r -> alter Zustand");
     EXPECT_EQ(t.cmdCode[23], 0x18);
     EXPECT_STREQ(t.cmdText[29], "Ein (alte Stufe)->alter Zustand");
     EXPECT_STREQ(t.cmdText[30], "nicht verwendet");

@@ -43,8 +43,9 @@ protected:
     }
 
     void Write(const Bytes& bytes) {
-        std::ofstream(m_path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(m_path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     Bytes Read() const {
         std::ifstream in(m_path, std::ios::binary);
@@ -52,7 +53,8 @@ protected:
     }
     std::vector<std::string> FolderEntries() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_folder)) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(m_folder))
+            names.push_back(entry.path().filename());
         return names;
     }
 
@@ -151,7 +153,8 @@ TEST_F(MakroFile, EveryTruncationKeepsTheCompleteRecordsBeforeIt) {
     for (std::size_t length = 1; length < kWorkedExample.size(); ++length) {
         MakroTable t;
         const std::int32_t randomCode = t.houseCode;
-        EXPECT_EQ(LoadTableFromBytes(t, kWorkedExample.data(), length), LoadResult::Damaged) << length;
+        EXPECT_EQ(LoadTableFromBytes(t, kWorkedExample.data(), length), LoadResult::Damaged)
+            << length;
         EXPECT_EQ(t.count, length >= kSecondRecord ? 1 : 0) << length;
         EXPECT_EQ(t.houseCode, length >= 8 ? 12341234 : randomCode) << length;
         for (int i = t.count; i < kMaxMacros; ++i) {
@@ -180,9 +183,11 @@ TEST_F(MakroFile, OutOfRangeFieldsEndTheTableAtTheDamagedRecord) {
     };
     for (const Row& row : rows) {
         Bytes bytes = kWorkedExample;
-        std::copy(row.value.begin(), row.value.end(), bytes.begin() + static_cast<long>(row.offset));
+        std::copy(row.value.begin(), row.value.end(),
+                  bytes.begin() + static_cast<long>(row.offset));
         MakroTable t;
-        EXPECT_EQ(LoadTableFromBytes(t, bytes.data(), bytes.size()), LoadResult::Damaged) << row.what;
+        EXPECT_EQ(LoadTableFromBytes(t, bytes.data(), bytes.size()), LoadResult::Damaged)
+            << row.what;
         EXPECT_EQ(t.count, row.count) << row.what;
         EXPECT_EQ(t.macros[t.count].actionCount, 0) << row.what;
     }

@@ -144,7 +144,8 @@ TEST(TableOperations, IndicesThatNameNoUsedSlotChangeNothing) {
         EXPECT_FALSE(row.op(*t)) << row.what;
         EXPECT_EQ(t->count, 3) << row.what;
         EXPECT_EQ(Names(*t), Names(*reference)) << row.what;
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(Comments(t->macros[i]), Comments(reference->macros[i])) << row.what;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Comments(t->macros[i]), Comments(reference->macros[i])) << row.what;
     }
 }
 

@@ -40,7 +40,8 @@ Bytes Serialized(const MakroTable& table) {
 
 void Put(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Get(const std::string& path) {
@@ -160,7 +161,8 @@ const std::string kDefekt = "Makro.dat.defekt";
 
 std::vector<std::string> Entries(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -168,7 +170,8 @@ std::vector<std::string> Entries(const std::string& folder) {
 // Some file below the folder, the new "Makro.dat" aside, holds exactly these bytes.
 bool KeptWhole(const std::string& folder, const Bytes& bytes, const std::string& replaced) {
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file() || entry.is_symlink() || fs::equivalent(entry.path(), replaced))
+        if (!entry.is_regular_file() || entry.is_symlink() ||
+            fs::equivalent(entry.path(), replaced))
             continue;
         if (entry.file_size() == bytes.size() && Get(entry.path()) == bytes) return true;
     }
@@ -193,7 +196,8 @@ protected:
 TEST_P(Originals, AreKeptWholeOrNotReplaced) {
     const OriginalCase& c = GetParam();
     const bool root = ::getuid() == 0;
-    if (c.user != User::Self && root && !CanSwitchUser()) GTEST_SKIP() << "no user nobody to switch to";
+    if (c.user != User::Self && root && !CanSwitchUser())
+        GTEST_SKIP() << "no user nobody to switch to";
     if (c.user == User::Other && !(CanSwitchUser() && HardLinksProtected()))
         GTEST_SKIP() << "needs root to make a file of another user, and protected hard links";
     const bool asNobody = c.user != User::Self && root;
@@ -202,7 +206,7 @@ TEST_P(Originals, AreKeptWholeOrNotReplaced) {
     const Bytes original = c.arrange(m_folder);
     const std::string replaced = fs::canonical(path);
     const bool wasLink = fs::is_symlink(path);
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     if (asNobody) {
         ASSERT_EQ(::chmod(m_folder.c_str(), 0777), 0);
@@ -232,7 +236,7 @@ TEST_P(Originals, AreKeptWholeOrNotReplaced) {
         EXPECT_TRUE(Get(replaced) == original || KeptWhole(m_folder, original, replaced));
     }
     if (o.saved) {
-        struct stat after{};
+        struct stat after {};
         ASSERT_EQ(::stat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(after.st_gid, before.st_gid);
@@ -251,38 +255,62 @@ const rlim_t kFullDisk = 4096;
 INSTANTIATE_TEST_SUITE_P(
     Cases, Originals,
     ::testing::Values(
-        OriginalCase{"WholeFileIsReplacedWithoutACopy", User::Self,
+        OriginalCase{"WholeFileIsReplacedWithoutACopy",
+                     User::Self,
                      [](const std::string& f) {
                          const Bytes b = Serialized(*testing::LetterTable(3, 2));
                          Put(f + "/" + kDat, b);
                          return b;
                      },
-                     kNoLimit, LoadResult::Loaded, 3, "", true, {kDat}},
-        OriginalCase{"DamagedOnAFullDiskIsLinked", User::Self,
+                     kNoLimit,
+                     LoadResult::Loaded,
+                     3,
+                     "",
+                     true,
+                     {kDat}},
+        OriginalCase{"DamagedOnAFullDiskIsLinked",
+                     User::Self,
                      [](const std::string& f) {
                          const Bytes b = DamagedThirdMacro();
                          Put(f + "/" + kDat, b);
                          return b;
                      },
-                     kFullDisk, LoadResult::Damaged, 2, "Makro.dat.defekt", true, {kDat, kDefekt}},
-        OriginalCase{"CountWithAFlippedBit", User::Self,
+                     kFullDisk,
+                     LoadResult::Damaged,
+                     2,
+                     "Makro.dat.defekt",
+                     true,
+                     {kDat, kDefekt}},
+        OriginalCase{"CountWithAFlippedBit",
+                     User::Self,
                      [](const std::string& f) {
                          Bytes b = Serialized(*testing::LetterTable(50, 10));
                          b[0] = 50 ^ 32;  // 18 macros named, 50 stored
                          Put(f + "/" + kDat, b);
                          return b;
                      },
-                     kNoLimit, LoadResult::Damaged, 18, "Makro.dat.defekt", true, {kDat, kDefekt}},
-        OriginalCase{"AFolderInTheWay", User::Self,
+                     kNoLimit,
+                     LoadResult::Damaged,
+                     18,
+                     "Makro.dat.defekt",
+                     true,
+                     {kDat, kDefekt}},
+        OriginalCase{"AFolderInTheWay",
+                     User::Self,
                      [](const std::string& f) {
                          fs::create_directory(f + "/" + kDefekt);
                          const Bytes b = DamagedThirdMacro();
                          Put(f + "/" + kDat, b);
                          return b;
                      },
-                     kNoLimit, LoadResult::Damaged, 2, "Makro.dat.defekt.1", true,
+                     kNoLimit,
+                     LoadResult::Damaged,
+                     2,
+                     "Makro.dat.defekt.1",
+                     true,
                      {kDat, kDefekt, kDefekt + ".1"}},
-        OriginalCase{"AReadOnlyFileInTheWay", User::Self,
+        OriginalCase{"AReadOnlyFileInTheWay",
+                     User::Self,
                      [](const std::string& f) {
                          Put(f + "/" + kDefekt, {1, 2, 3});
                          ::chmod((f + "/" + kDefekt).c_str(), 0444);
@@ -290,9 +318,14 @@ INSTANTIATE_TEST_SUITE_P(
                          Put(f + "/" + kDat, b);
                          return b;
                      },
-                     kNoLimit, LoadResult::Damaged, 2, "Makro.dat.defekt.1", true,
+                     kNoLimit,
+                     LoadResult::Damaged,
+                     2,
+                     "Makro.dat.defekt.1",
+                     true,
                      {kDat, kDefekt, kDefekt + ".1"}},
-        OriginalCase{"BytesKeptBeforeAreNotKeptTwice", User::Self,
+        OriginalCase{"BytesKeptBeforeAreNotKeptTwice",
+                     User::Self,
                      [](const std::string& f) {
                          const Bytes b = DamagedThirdMacro();
                          Put(f + "/" + kDefekt + ".1", {1, 2, 3});
@@ -300,12 +333,23 @@ INSTANTIATE_TEST_SUITE_P(
                          Put(f + "/" + kDat, b);
                          return b;
                      },
-                     kNoLimit, LoadResult::Damaged, 2, "Makro.dat.defekt.2", true,
+                     kNoLimit,
+                     LoadResult::Damaged,
+                     2,
+                     "Makro.dat.defekt.2",
+                     true,
                      {kDat, kDefekt + ".1", kDefekt + ".2"}},
-        OriginalCase{"LargerThanAnyTable", User::Self,
+        OriginalCase{"LargerThanAnyTable",
+                     User::Self,
                      [](const std::string& f) { return HugeFile(f + "/" + kDat); },
-                     kNoLimit, LoadResult::Damaged, 2, "Makro.dat.defekt", true, {kDat, kDefekt}},
-        OriginalCase{"BehindASymbolicLink", User::Self,
+                     kNoLimit,
+                     LoadResult::Damaged,
+                     2,
+                     "Makro.dat.defekt",
+                     true,
+                     {kDat, kDefekt}},
+        OriginalCase{"BehindASymbolicLink",
+                     User::Self,
                      [](const std::string& f) {
                          fs::create_directory(f + "/data");
                          const Bytes b = DamagedThirdMacro();
@@ -313,8 +357,14 @@ INSTANTIATE_TEST_SUITE_P(
                          fs::create_symlink("data/makros", f + "/" + kDat);
                          return b;
                      },
-                     kNoLimit, LoadResult::Damaged, 2, "data/makros.defekt", true, {kDat, "data"}},
-        OriginalCase{"StaleTemporaryFilesGoARunningWritersStays", User::Self,
+                     kNoLimit,
+                     LoadResult::Damaged,
+                     2,
+                     "data/makros.defekt",
+                     true,
+                     {kDat, "data"}},
+        OriginalCase{"StaleTemporaryFilesGoARunningWritersStays",
+                     User::Self,
                      [](const std::string& f) {
                          const pid_t gone = ::fork();
                          if (gone == 0) ::_exit(0);
@@ -325,8 +375,14 @@ INSTANTIATE_TEST_SUITE_P(
                          Put(f + "/" + kDat, b);
                          return b;
                      },
-                     kNoLimit, LoadResult::Loaded, 1, "", true, {kDat, kDat + ".tmp1-0"}},
-        OriginalCase{"RootSavesTheFileOfItsOwner", User::Self,
+                     kNoLimit,
+                     LoadResult::Loaded,
+                     1,
+                     "",
+                     true,
+                     {kDat, kDat + ".tmp1-0"}},
+        OriginalCase{"RootSavesTheFileOfItsOwner",
+                     User::Self,
                      [](const std::string& f) {
                          const Bytes b = Serialized(*testing::LetterTable(2));
                          Put(f + "/" + kDat, b);
@@ -337,26 +393,49 @@ INSTANTIATE_TEST_SUITE_P(
                          }
                          return b;
                      },
-                     kNoLimit, LoadResult::Loaded, 2, "", true, {kDat}},
-        OriginalCase{"OwnersFileWithoutReadPermissionIsLinked", User::Owner,
+                     kNoLimit,
+                     LoadResult::Loaded,
+                     2,
+                     "",
+                     true,
+                     {kDat}},
+        OriginalCase{"OwnersFileWithoutReadPermissionIsLinked",
+                     User::Owner,
                      [](const std::string& f) {
                          const Bytes b = Serialized(*testing::LetterTable(4, 4));
                          Put(f + "/" + kDat, b);
                          ::chmod((f + "/" + kDat).c_str(), 0200);
                          return b;
                      },
-                     kNoLimit, LoadResult::Missing, 0, "", true, {kDat, kDefekt}},
-        OriginalCase{"UnreadableAndNotOursToLinkIsNotReplaced", User::Other,
+                     kNoLimit,
+                     LoadResult::Missing,
+                     0,
+                     "",
+                     true,
+                     {kDat, kDefekt}},
+        OriginalCase{"UnreadableAndNotOursToLinkIsNotReplaced",
+                     User::Other,
                      [](const std::string& f) {
                          const Bytes b = Serialized(*testing::LetterTable(4, 4));
                          Put(f + "/" + kDat, b);
                          ::chmod((f + "/" + kDat).c_str(), 0622);
                          return b;
                      },
-                     kNoLimit, LoadResult::Missing, 0, "", false, {kDat}},
-        OriginalCase{"CopiedWholeWhereItCannotBeLinked", User::Other,
+                     kNoLimit,
+                     LoadResult::Missing,
+                     0,
+                     "",
+                     false,
+                     {kDat}},
+        OriginalCase{"CopiedWholeWhereItCannotBeLinked",
+                     User::Other,
                      [](const std::string& f) { return HugeFile(f + "/" + kDat); },
-                     kNoLimit, LoadResult::Damaged, 2, "Makro.dat.defekt", false, {kDat, kDefekt}}),
+                     kNoLimit,
+                     LoadResult::Damaged,
+                     2,
+                     "Makro.dat.defekt",
+                     false,
+                     {kDat, kDefekt}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A FIFO in place of the file would block a plain open until a writer comes.

@@ -31,8 +31,12 @@ TEST(MacroRowTexts, TriggerScheduleAndInputCells) {
         std::array<std::string, 7> cells;
     };
     const Row rows[] = {
-        {17, 6, 0x3E, 0x0905,
-         {"Licht", "12341234", "1234", "Ein (auf alte Helligkeitsstufe)", "Eingang 6", "Mo, Di, Mi, Do, Fr ", "09:05"}},
+        {17,
+         6,
+         0x3E,
+         0x0905,
+         {"Licht", "12341234", "1234", "Ein (auf alte Helligkeitsstufe)", "Eingang 6",
+          "Mo, Di, Mi, Do, Fr ", "09:05"}},
         // No radio trigger: the stored house code and address are not shown.
         {30, 0, 0x00, 0xFFFF, {"Licht", "", "", "", "", "nein", ""}},
         {0, 7, 0x80, 0x000F, {"Licht", "12341234", "1234", "Aus", "", "Intervall", "00:15"}},

@@ -21,25 +21,21 @@ constexpr auto kByteTime = std::chrono::nanoseconds(10'000'000'000LL / 115200);
 constexpr auto kPollSlice = std::chrono::milliseconds(20);
 constexpr std::size_t kTooLongPayload = 46;
 
-void SleepUntil(Clock::time_point until)
-{
-    const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           until.time_since_epoch())
-                           .count();
-    timespec at{static_cast<time_t>(since / 1'000'000'000), static_cast<long>(since % 1'000'000'000)};
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-    }
+void SleepUntil(Clock::time_point until) {
+    const auto since =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch()).count();
+    timespec at{static_cast<time_t>(since / 1'000'000'000),
+                static_cast<long>(since % 1'000'000'000)};
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {}
 }
 
 }  // namespace
 
-ControllerEmulator::ControllerEmulator()
-{
+ControllerEmulator::ControllerEmulator() {
     m_thread = std::thread([this] { Run(); });
 }
 
-ControllerEmulator::~ControllerEmulator()
-{
+ControllerEmulator::~ControllerEmulator() {
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -48,76 +44,62 @@ ControllerEmulator::~ControllerEmulator()
     m_thread.join();
 }
 
-const std::string& ControllerEmulator::DevicePath() const
-{
-    return m_pty.SlavePath();
-}
+const std::string& ControllerEmulator::DevicePath() const { return m_pty.SlavePath(); }
 
-void ControllerEmulator::SetFirmwareVersion(std::uint16_t version)
-{
+void ControllerEmulator::SetFirmwareVersion(std::uint16_t version) {
     std::lock_guard lock(m_mutex);
     m_version = version;
 }
 
-void ControllerEmulator::SetClock(const std::array<std::uint8_t, 6>& bcd)
-{
+void ControllerEmulator::SetClock(const std::array<std::uint8_t, 6>& bcd) {
     std::lock_guard lock(m_mutex);
     m_clock = bcd;
 }
 
-std::array<std::uint8_t, 6> ControllerEmulator::Clock() const
-{
+std::array<std::uint8_t, 6> ControllerEmulator::Clock() const {
     std::lock_guard lock(m_mutex);
     return m_clock;
 }
 
 void ControllerEmulator::SetTelegram(std::uint16_t houseCode, std::uint8_t address,
-                                     std::uint8_t commandByte)
-{
+                                     std::uint8_t commandByte) {
     std::lock_guard lock(m_mutex);
     m_telegramHouse = houseCode;
     m_telegramAddress = address;
     m_telegramCommand = commandByte;
 }
 
-void ControllerEmulator::SetTelegramDelay(std::chrono::milliseconds delay)
-{
+void ControllerEmulator::SetTelegramDelay(std::chrono::milliseconds delay) {
     std::lock_guard lock(m_mutex);
     m_telegramDelay = delay;
 }
 
-void ControllerEmulator::SetLateDelay(std::chrono::milliseconds delay)
-{
+void ControllerEmulator::SetLateDelay(std::chrono::milliseconds delay) {
     std::lock_guard lock(m_mutex);
     m_lateDelay = delay;
 }
 
-void ControllerEmulator::SetNoiseTime(std::chrono::milliseconds duration)
-{
+void ControllerEmulator::SetNoiseTime(std::chrono::milliseconds duration) {
     std::lock_guard lock(m_mutex);
     m_noiseTime = duration;
 }
 
-void ControllerEmulator::SetPaced(bool paced)
-{
+void ControllerEmulator::SetPaced(bool paced) {
     std::lock_guard lock(m_mutex);
     m_paced = paced;
 }
 
-void ControllerEmulator::SetFault(char letter, Fault fault, int nth)
-{
+void ControllerEmulator::SetFault(char letter, Fault fault, int nth) {
     std::lock_guard lock(m_mutex);
     m_faults[{letter, nth}] = fault;
 }
 
-std::vector<std::vector<std::uint8_t>> ControllerEmulator::Requests() const
-{
+std::vector<std::vector<std::uint8_t>> ControllerEmulator::Requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;
 }
 
-std::string ControllerEmulator::Letters() const
-{
+std::string ControllerEmulator::Letters() const {
     std::lock_guard lock(m_mutex);
     std::string letters;
     for (const auto& request : m_requests) {
@@ -126,39 +108,34 @@ std::string ControllerEmulator::Letters() const
     return letters;
 }
 
-int ControllerEmulator::BadRequests() const
-{
+int ControllerEmulator::BadRequests() const {
     std::lock_guard lock(m_mutex);
     return m_badRequests;
 }
 
-bool ControllerEmulator::WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const
-{
+bool ControllerEmulator::WaitForRequests(std::size_t count,
+                                         std::chrono::milliseconds timeout) const {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, timeout, [&] { return m_requests.size() >= count; });
 }
 
-bool ControllerEmulator::HungUp() const
-{
+bool ControllerEmulator::HungUp() const {
     std::lock_guard lock(m_mutex);
     return m_hungUp;
 }
 
-std::uint64_t ControllerEmulator::BytesIn() const
-{
+std::uint64_t ControllerEmulator::BytesIn() const {
     std::lock_guard lock(m_mutex);
     return m_bytesIn;
 }
 
-std::uint64_t ControllerEmulator::BytesOut() const
-{
+std::uint64_t ControllerEmulator::BytesOut() const {
     std::lock_guard lock(m_mutex);
     return m_bytesOut;
 }
 
 // Waits until the time or until stopped; false when stopped.
-bool ControllerEmulator::WaitFor(Clock::time_point until)
-{
+bool ControllerEmulator::WaitFor(Clock::time_point until) {
     if (until - Clock::now() < std::chrono::milliseconds(2)) {
         SleepUntil(until);
         return !m_stop;
@@ -169,8 +146,7 @@ bool ControllerEmulator::WaitFor(Clock::time_point until)
 
 // Reads what the line holds into the inbox, waiting at most timeoutNs for it to come.
 // false when the line is closed.
-bool ControllerEmulator::ReadLine(int timeoutNs)
-{
+bool ControllerEmulator::ReadLine(int timeoutNs) {
     if (m_pty.Master() < 0) {
         return false;
     }
@@ -190,8 +166,7 @@ bool ControllerEmulator::ReadLine(int timeoutNs)
 
 // Waits for the line's time while still taking in bytes, so that their arrival is seen when
 // it happens and not only when the inbox runs dry.
-bool ControllerEmulator::WaitLine(Clock::time_point until)
-{
+bool ControllerEmulator::WaitLine(Clock::time_point until) {
     for (auto now = Clock::now(); now < until && !m_stop; now = Clock::now()) {
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
         if (!ReadLine(static_cast<int>(std::min<long long>(left, 20'000'000)))) {
@@ -201,11 +176,11 @@ bool ControllerEmulator::WaitLine(Clock::time_point until)
     return !m_stop;
 }
 
-bool ControllerEmulator::TakeByte(std::uint8_t& byte)
-{
+bool ControllerEmulator::TakeByte(std::uint8_t& byte) {
     while (m_inbox.empty()) {
-        if (m_stop || !ReadLine(static_cast<int>(
-                         std::chrono::duration_cast<std::chrono::nanoseconds>(kPollSlice).count()))) {
+        if (m_stop ||
+            !ReadLine(static_cast<int>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(kPollSlice).count()))) {
             return false;
         }
     }
@@ -226,8 +201,7 @@ bool ControllerEmulator::TakeByte(std::uint8_t& byte)
     return true;
 }
 
-void ControllerEmulator::SendBytes(const std::vector<std::uint8_t>& wire)
-{
+void ControllerEmulator::SendBytes(const std::vector<std::uint8_t>& wire) {
     bool paced = false;
     {
         std::lock_guard lock(m_mutex);
@@ -258,8 +232,7 @@ void ControllerEmulator::SendBytes(const std::vector<std::uint8_t>& wire)
 }
 
 // A disturbed line: bytes at line speed, none of them a start byte, so no frame ever begins.
-void ControllerEmulator::SendNoise()
-{
+void ControllerEmulator::SendNoise() {
     std::chrono::milliseconds duration{};
     {
         std::lock_guard lock(m_mutex);
@@ -285,8 +258,7 @@ void ControllerEmulator::SendNoise()
 // Until the product has read what was sent, so that a hang-up comes after those bytes (a
 // hang-up drops what is unread). The bytes reach the slave's queue a moment after the write,
 // so its emptiness counts only once that moment has surely passed.
-void ControllerEmulator::WaitUntilRead()
-{
+void ControllerEmulator::WaitUntilRead() {
     const auto landed = Clock::now() + std::chrono::milliseconds(20);
     const auto deadline = Clock::now() + std::chrono::seconds(2);
     int pending = 0;
@@ -302,8 +274,7 @@ void ControllerEmulator::WaitUntilRead()
 }
 
 // Marked first: the product sees the hang-up as soon as the line closes.
-void ControllerEmulator::HangUpLine()
-{
+void ControllerEmulator::HangUpLine() {
     {
         std::lock_guard lock(m_mutex);
         m_hungUp = true;
@@ -311,90 +282,78 @@ void ControllerEmulator::HangUpLine()
     m_pty.Close();
 }
 
-Fault ControllerEmulator::TakeFault(char letter)
-{
+Fault ControllerEmulator::TakeFault(char letter) {
     std::lock_guard lock(m_mutex);
     const int nth = ++m_seen[letter];
     const auto found = m_faults.find({letter, nth});
     return found == m_faults.end() ? Fault::None : found->second;
 }
 
-void ControllerEmulator::Reply(std::vector<std::uint8_t> payload, Fault fault)
-{
+void ControllerEmulator::Reply(std::vector<std::uint8_t> payload, Fault fault) {
     switch (fault) {
-    case Fault::None:
-        SendBytes(EncodeFrame(payload));
-        break;
-    case Fault::Silent:
-        break;
-    case Fault::WrongLetter:
-        payload.front() = payload.front() == 0x06 ? 'T' : static_cast<std::uint8_t>(payload.front() ^ 0x20);
-        SendBytes(EncodeFrame(payload));
-        break;
-    case Fault::BreakOff:
-        SendBytes(EncodeFramePrefix(payload));
-        break;
-    case Fault::BadChecksum:
-        SendBytes(EncodeFrame(payload, 1));
-        break;
-    case Fault::TooLong:
-        payload.resize(kTooLongPayload, 0x00);
-        SendBytes(EncodeFrame(payload));
-        break;
-    case Fault::Late: {
-        std::chrono::milliseconds delay{};
-        {
-            std::lock_guard lock(m_mutex);
-            delay = m_lateDelay;
-        }
-        if (WaitFor(Clock::now() + delay)) {
+        case Fault::None: SendBytes(EncodeFrame(payload)); break;
+        case Fault::Silent: break;
+        case Fault::WrongLetter:
+            payload.front() =
+                payload.front() == 0x06 ? 'T' : static_cast<std::uint8_t>(payload.front() ^ 0x20);
             SendBytes(EncodeFrame(payload));
-        }
-        break;
-    }
-    case Fault::HangUp:
-        SendBytes(EncodeFramePrefix(payload));
-        WaitUntilRead();
-        HangUpLine();
-        break;
-    case Fault::Noise:
-        SendNoise();
-        if (!m_stop) {
+            break;
+        case Fault::BreakOff: SendBytes(EncodeFramePrefix(payload)); break;
+        case Fault::BadChecksum: SendBytes(EncodeFrame(payload, 1)); break;
+        case Fault::TooLong:
+            payload.resize(kTooLongPayload, 0x00);
             SendBytes(EncodeFrame(payload));
+            break;
+        case Fault::Late: {
+            std::chrono::milliseconds delay{};
+            {
+                std::lock_guard lock(m_mutex);
+                delay = m_lateDelay;
+            }
+            if (WaitFor(Clock::now() + delay)) {
+                SendBytes(EncodeFrame(payload));
+            }
+            break;
         }
-        break;
+        case Fault::HangUp:
+            SendBytes(EncodeFramePrefix(payload));
+            WaitUntilRead();
+            HangUpLine();
+            break;
+        case Fault::Noise:
+            SendNoise();
+            if (!m_stop) {
+                SendBytes(EncodeFrame(payload));
+            }
+            break;
     }
 }
 
-void ControllerEmulator::Answer(const std::vector<std::uint8_t>& request)
-{
+void ControllerEmulator::Answer(const std::vector<std::uint8_t>& request) {
     const char letter = static_cast<char>(request.front());
     std::vector<std::uint8_t> reply;
     {
         std::lock_guard lock(m_mutex);
         switch (letter) {
-        case 'T':
-            if (request.size() >= 7) {
-                std::copy(request.begin() + 1, request.begin() + 7, m_clock.begin());
-            }
-            reply = {0x06};
-            break;
-        case 'D':
-        case 'E':
-        case 'S':
-        case 'A':
-            reply = {static_cast<std::uint8_t>(letter)};
-            break;
-        case 'F':
-            reply = {'F', static_cast<std::uint8_t>(m_version >> 8),
-                     static_cast<std::uint8_t>(m_version & 0xFF)};
-            break;
-        case 't':
-            reply = {'t'};
-            reply.insert(reply.end(), m_clock.begin(), m_clock.end());
-            break;
-        default:
-            return;  // the controller does not answer what it does not know
+            case 'T':
+                if (request.size() >= 7) {
+                    std::copy(request.begin() + 1, request.begin() + 7, m_clock.begin());
+                }
+                reply = {0x06};
+                break;
+            case 'D':
+            case 'E':
+            case 'S':
+            case 'A': reply = {static_cast<std::uint8_t>(letter)}; break;
+            case 'F':
+                reply = {'F', static_cast<std::uint8_t>(m_version >> 8),
+                         static_cast<std::uint8_t>(m_version & 0xFF)};
+                break;
+            case 't':
+                reply = {'t'};
+                reply.insert(reply.end(), m_clock.begin(), m_clock.end());
+                break;
+            default: return;  // the controller does not answer what it does not know
         }
     }
     Reply(reply, TakeFault(letter));
@@ -415,8 +374,7 @@ void ControllerEmulator::Answer(const std::vector<std::uint8_t>& request)
     }
 }
 
-void ControllerEmulator::Run()
-{
+void ControllerEmulator::Run() {
     // Pacing needs wake-ups close to the 87 µs of a byte.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::uint8_t byte = 0;

@@ -10,8 +10,7 @@
 
 namespace korvo::testsupport {
 
-PtyPair::PtyPair()
-{
+PtyPair::PtyPair() {
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     std::array<char, 128> name{};
     if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
@@ -31,13 +30,9 @@ PtyPair::PtyPair()
     ::tcsetattr(m_slave, TCSANOW, &raw);
 }
 
-PtyPair::~PtyPair()
-{
-    Close();
-}
+PtyPair::~PtyPair() { Close(); }
 
-void PtyPair::Close()
-{
+void PtyPair::Close() {
     if (m_master >= 0) {
         ::close(m_master);
         m_master = -1;

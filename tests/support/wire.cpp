@@ -3,8 +3,7 @@
 namespace korvo::testsupport {
 namespace {
 
-void PutEscaped(std::vector<std::uint8_t>& wire, std::uint8_t byte)
-{
+void PutEscaped(std::vector<std::uint8_t>& wire, std::uint8_t byte) {
     if (byte == 0x02 || byte == 0x10) {
         wire.push_back(0x10);
         byte |= 0x80;
@@ -12,8 +11,7 @@ void PutEscaped(std::vector<std::uint8_t>& wire, std::uint8_t byte)
     wire.push_back(byte);
 }
 
-std::vector<std::uint8_t> Head(std::size_t length)
-{
+std::vector<std::uint8_t> Head(std::size_t length) {
     std::vector<std::uint8_t> wire{0x02};
     PutEscaped(wire, 0x00);
     PutEscaped(wire, static_cast<std::uint8_t>(length & 0xFF));
@@ -23,8 +21,7 @@ std::vector<std::uint8_t> Head(std::size_t length)
 
 }  // namespace
 
-std::uint16_t WireChecksum(const std::vector<std::uint8_t>& wire)
-{
+std::uint16_t WireChecksum(const std::vector<std::uint8_t>& wire) {
     std::uint16_t crc = 0x800D;
     for (const std::uint8_t byte : wire) {
         crc ^= static_cast<std::uint16_t>(byte << 8);
@@ -36,8 +33,7 @@ std::uint16_t WireChecksum(const std::vector<std::uint8_t>& wire)
 }
 
 std::vector<std::uint8_t> EncodeFrame(const std::vector<std::uint8_t>& payload,
-                                      std::uint16_t checksumDelta)
-{
+                                      std::uint16_t checksumDelta) {
     std::vector<std::uint8_t> wire = Head(payload.size());
     for (const std::uint8_t byte : payload) {
         PutEscaped(wire, byte);
@@ -48,8 +44,7 @@ std::vector<std::uint8_t> EncodeFrame(const std::vector<std::uint8_t>& payload,
     return wire;
 }
 
-std::vector<std::uint8_t> EncodeFramePrefix(const std::vector<std::uint8_t>& payload)
-{
+std::vector<std::uint8_t> EncodeFramePrefix(const std::vector<std::uint8_t>& payload) {
     std::vector<std::uint8_t> wire = Head(payload.size());
     if (!payload.empty()) {
         PutEscaped(wire, payload.front());

@@ -33,9 +33,10 @@ TEST_F(About, ShowsFirmwareVersionAndControllerClock) {
     AttachController();
     controller->SetClock({0x05, 0x03, 0x24, 0x09, 0x07, 0x30});
     Start();
-    for (const auto& [version, text] : std::vector<std::pair<std::uint16_t, const char*>>{
-             {1234, "Firmware Version: 12.34"}, {5, "Firmware Version: 0.05"},
-             {102, "Firmware Version: 1.02"}}) {
+    for (const auto& [version, text] :
+         std::vector<std::pair<std::uint16_t, const char*>>{{1234, "Firmware Version: 12.34"},
+                                                            {5, "Firmware Version: 0.05"},
+                                                            {102, "Firmware Version: 1.02"}}) {
         controller->SetFirmwareVersion(version);
         const Texts texts = Open();
         EXPECT_EQ(texts.firmware, text);

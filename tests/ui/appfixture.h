@@ -9,8 +9,8 @@
 #include "platform/window/programfolder.h"
 #include "samples.h"
 #include "store/makrofile.h"
-#include "uidriver.h"
 #include "ui/korvozantapp.h"
+#include "uidriver.h"
 
 namespace korvo::uitest {
 

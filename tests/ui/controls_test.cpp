@@ -47,14 +47,16 @@ enum : int {
 };
 
 constexpr std::array kControls{
-    ControlTemplate{kLine, ControlKind::Edit, "", 8, 8, 80, 13, V | T | st::kBorder | st::kAutoHScroll},
+    ControlTemplate{kLine, ControlKind::Edit, "", 8, 8, 80, 13,
+                    V | T | st::kBorder | st::kAutoHScroll},
     ControlTemplate{kMulti, ControlKind::Edit, "", 8, 24, 80, 28,
                     V | T | st::kBorder | st::kMultiLine | st::kAutoHScroll},
     ControlTemplate{kTwoLines, ControlKind::PushButton, "Zwei\r\nZeilen", 100, 8, 45, 28,
                     V | T | st::kMultiLine},
     ControlTemplate{kCentred, ControlKind::Static, "Mi&tte", 8, 56, 60, 8, V | st::kCenter},
     ControlTemplate{kLiteral, ControlKind::Static, "A&&B &C", 80, 56, 60, 8, V | st::kNoPrefix},
-    ControlTemplate{kList, ControlKind::ComboBox, "", 8, 68, 60, 48, V | T | st::kDropList | st::kVScroll},
+    ControlTemplate{kList, ControlKind::ComboBox, "", 8, 68, 60, 48,
+                    V | T | st::kDropList | st::kVScroll},
     ControlTemplate{kGroupStart, ControlKind::PushButton, "Gruppe", 100, 70, 45, 14,
                     V | T | st::kGroup},
     ControlTemplate{kCheck, ControlKind::CheckBox, "Haken", 100, 88, 45, 10, V | T},
@@ -67,7 +69,9 @@ constexpr std::array kControls{
 
 constexpr window::DialogTemplate kTemplate{990, "Probe", "MS Sans Serif", 8, 200, 110, kControls};
 
-QWidget* Widget(window::Wnd& parent, int id) { return window::NativeWidget(*parent.GetDlgItem(id)); }
+QWidget* Widget(window::Wnd& parent, int id) {
+    return window::NativeWidget(*parent.GetDlgItem(id));
+}
 
 class Controls : public ::testing::Test {
 protected:
@@ -130,14 +134,16 @@ TEST_F(Controls, StaticsAlignAsStyledAndShowMnemonicsOnlyWithoutNoPrefix) {
 
 struct TypedCase {
     int id;
-    int limit;              // 0: the field's own
-    const char* typed;      // UTF-8; '\n' is Ctrl+Enter
-    const char* expected;   // code page 1252 as read back
+    int limit;             // 0: the field's own
+    const char* typed;     // UTF-8; '\n' is Ctrl+Enter
+    const char* expected;  // code page 1252 as read back
 };
 
 TEST_F(Controls, EditsTakeCodePage1252OnlyAndNoMoreThanTheirLimit) {
     const TypedCase cases[] = {
-        {kLine, 0, "Küche ☺ 5 €", "K\xFC" "che  5 \x80"},
+        {kLine, 0, "Küche ☺ 5 €",
+         "K\xFC"
+         "che  5 \x80"},
         {kLine, 5, "1234567", "12345"},
         {kMulti, 0, "a☺\nb", "a\r\nb"},
         // A line end counts two characters.
@@ -290,11 +296,11 @@ TEST_F(Controls, UpdateWindowPutsTheNewTextOnTheScreenAtOnce) {
         driver.onUpdateWindow = [&](const window::Wnd& wnd) {
             EXPECT_EQ(&wnd, d.GetDlgItem(kTwoLines));
             const QRect area(button->mapTo(top, QPoint(0, 0)), button->size());
-            const QImage onScreen = QGuiApplication::primaryScreen()
-                                        ->grabWindow(top->winId(), area.x(), area.y(),
-                                                     area.width(), area.height())
-                                        .toImage()
-                                        .convertToFormat(QImage::Format_RGB32);
+            const QImage onScreen =
+                QGuiApplication::primaryScreen()
+                    ->grabWindow(top->winId(), area.x(), area.y(), area.width(), area.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
             const QImage drawn = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
             painted = onScreen == drawn;
         };

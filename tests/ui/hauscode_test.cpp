@@ -4,8 +4,8 @@
 #include "platform/window/winconst.h"
 #include "res/resource.h"
 #include "store/codecs.h"
-#include "uidriver.h"
 #include "ui/hauscode.h"
+#include "uidriver.h"
 
 namespace korvo::uitest {
 namespace {

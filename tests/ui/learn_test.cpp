@@ -46,8 +46,8 @@ struct Trigger {
 };
 
 void PrintTo(const Trigger& t, std::ostream* os) {
-    *os << '"' << t.houseCode << "\" \"" << t.address << "\" " << (t.enabled ? "enabled" : "disabled")
-        << " command " << t.command;
+    *os << '"' << t.houseCode << "\" \"" << t.address << "\" "
+        << (t.enabled ? "enabled" : "disabled") << " command " << t.command;
 }
 
 Trigger Shown(window::Dialog& d) {
@@ -200,21 +200,35 @@ TEST_P(LearnTelegram, FillsTheTriggerWhichOkStores) {
 INSTANTIATE_TEST_SUITE_P(
     Telegrams, LearnTelegram,
     ::testing::Values(
-        // The telegram of the worked example; the fields of "nicht verwendet" are enabled and filled.
-        TelegramCase{"OldLevel", 0x1B1B, 0x1B, 0x11, kNoTrigger, {"12341234", "1234", true, 17}, 17},
-        TelegramCase{"Bit5IsCleared", 0x1B1B, 0x1B, 0x31, kNoTrigger, {"12341234", "1234", true, 17},
-                     17},
-        TelegramCase{"HighestCode", 0x1B1B, 0x1B, 0x1F, kNoTrigger, {"12341234", "1234", true, 29},
-                     29},
+        // The telegram of the worked example; the fields of "nicht verwendet" are enabled and
+        // filled.
+        TelegramCase{
+            "OldLevel", 0x1B1B, 0x1B, 0x11, kNoTrigger, {"12341234", "1234", true, 17}, 17},
+        TelegramCase{
+            "Bit5IsCleared", 0x1B1B, 0x1B, 0x31, kNoTrigger, {"12341234", "1234", true, 17}, 17},
+        TelegramCase{
+            "HighestCode", 0x1B1B, 0x1B, 0x1F, kNoTrigger, {"12341234", "1234", true, 29}, 29},
         // No command has these codes: no entry is selected, and OK stores "nicht verwendet".
-        TelegramCase{"CodeWithoutCommand", 0x1B1B, 0x1B, 0x17, kNoTrigger,
-                     {"12341234", "1234", true, -1}, 30},
-        TelegramCase{"CodeAboveTheMap", 0x1B1B, 0x1B, 0xC0, kWithTrigger,
-                     {"12341234", "1234", true, -1}, 30},
-        TelegramCase{"ReplacesATrigger", 0xE4E4, 0x55, 0x20, kWithTrigger,
-                     {"43214321", "2222", true, 0}, 0},
-        TelegramCase{"AllOnes", 0x0000, 0x00, 0x12, kWithTrigger, {"11111111", "1111", true, 18}, 18},
-        TelegramCase{"AllFours", 0xFFFF, 0xFF, 0x1C, kNoTrigger, {"44444444", "4444", true, 26}, 26}),
+        TelegramCase{"CodeWithoutCommand",
+                     0x1B1B,
+                     0x1B,
+                     0x17,
+                     kNoTrigger,
+                     {"12341234", "1234", true, -1},
+                     30},
+        TelegramCase{"CodeAboveTheMap",
+                     0x1B1B,
+                     0x1B,
+                     0xC0,
+                     kWithTrigger,
+                     {"12341234", "1234", true, -1},
+                     30},
+        TelegramCase{
+            "ReplacesATrigger", 0xE4E4, 0x55, 0x20, kWithTrigger, {"43214321", "2222", true, 0}, 0},
+        TelegramCase{
+            "AllOnes", 0x0000, 0x00, 0x12, kWithTrigger, {"11111111", "1111", true, 18}, 18},
+        TelegramCase{
+            "AllFours", 0xFFFF, 0xFF, 0x1C, kNoTrigger, {"44444444", "4444", true, 26}, 26}),
     [](const ::testing::TestParamInfo<TelegramCase>& info) { return info.param.name; });
 
 TEST_F(Learn, CancelKeepsTheRecordsTrigger) {
@@ -282,11 +296,11 @@ TEST_F(Learn, WartenAufSenderIsOnTheScreenWhileItWaits) {
             // The request is acknowledged and the telegram not yet read.
             EXPECT_EQ(controller->Letters(), "A");
             const QRect area(button->mapTo(top, QPoint(0, 0)), button->size());
-            const QImage onScreen = QGuiApplication::primaryScreen()
-                                        ->grabWindow(top->winId(), area.x(), area.y(),
-                                                     area.width(), area.height())
-                                        .toImage()
-                                        .convertToFormat(QImage::Format_RGB32);
+            const QImage onScreen =
+                QGuiApplication::primaryScreen()
+                    ->grabWindow(top->winId(), area.x(), area.y(), area.width(), area.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
             EXPECT_TRUE(onScreen == rendered()) << "the screen does not show the button as it is";
             EXPECT_FALSE(onScreen == before) << "the screen still shows the template's text";
         };
@@ -304,7 +318,7 @@ struct FailureCase {
     std::chrono::milliseconds telegramDelay;
     bool waited;  // the controller acknowledged, so the button said "Warten auf\r\nSender"
     int row;
-    bool retry;   // a second click then learns (not while a late telegram is still pending)
+    bool retry;  // a second click then learns (not while a late telegram is still pending)
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -328,8 +342,8 @@ TEST_P(LearnFailure, ShowsTheMessageAndLeavesTheFields) {
         EXPECT_EQ(box.caption, kTitle);
         EXPECT_EQ(box.type, MB_OK);
         EXPECT_EQ(box.owner, &d);
-        EXPECT_EQ(m_painted, c.waited ? std::vector<std::string>{kWaitingText}
-                                     : std::vector<std::string>{});
+        EXPECT_EQ(m_painted,
+                  c.waited ? std::vector<std::string>{kWaitingText} : std::vector<std::string>{});
         EXPECT_EQ(d.GetDlgItemText(res::IDC_ANLERNEN), kAfterText);
         EXPECT_EQ(Shown(d), before);
         ExpectPortClosed();
@@ -355,13 +369,25 @@ INSTANTIATE_TEST_SUITE_P(
         // The sender is not operated within the 15 s of the telegram.
         FailureCase{"NoTelegram", {{'a', Fault::Silent}}, milliseconds(50), true, kNoTrigger, true},
         FailureCase{"TelegramTooLate", {}, milliseconds(16500), true, kWithTrigger, false},
-        FailureCase{"DamagedTelegram", {{'a', Fault::BadChecksum}}, milliseconds(50), true,
-                    kWithTrigger, true},
+        FailureCase{"DamagedTelegram",
+                    {{'a', Fault::BadChecksum}},
+                    milliseconds(50),
+                    true,
+                    kWithTrigger,
+                    true},
         // A controller that did not take the request sends no telegram.
-        FailureCase{"NoAcknowledgement", {{'A', Fault::Silent}, {'a', Fault::Silent}},
-                    milliseconds(50), false, kNoTrigger, true},
-        FailureCase{"WrongAcknowledgement", {{'A', Fault::WrongLetter}, {'a', Fault::Silent}},
-                    milliseconds(50), false, kWithTrigger, true}),
+        FailureCase{"NoAcknowledgement",
+                    {{'A', Fault::Silent}, {'a', Fault::Silent}},
+                    milliseconds(50),
+                    false,
+                    kNoTrigger,
+                    true},
+        FailureCase{"WrongAcknowledgement",
+                    {{'A', Fault::WrongLetter}, {'a', Fault::Silent}},
+                    milliseconds(50),
+                    false,
+                    kWithTrigger,
+                    true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace

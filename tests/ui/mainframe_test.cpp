@@ -20,7 +20,8 @@ std::string Describe(const std::vector<Item>& items, int depth = 0) {
     std::string text;
     for (const Item& item : items) {
         text += std::string(static_cast<std::size_t>(depth) * 2, ' ');
-        text += item.separator ? std::string("---") : Utf8(item.text) + " " + std::to_string(item.id);
+        text +=
+            item.separator ? std::string("---") : Utf8(item.text) + " " + std::to_string(item.id);
         if (!item.enabled) text += " (grau)";
         if (item.checked) text += " (Haken)";
         text += "\n";
@@ -65,9 +66,8 @@ TEST_F(MainFrame, HasToolbar128InOrderWithTheTips) {
     std::vector<std::pair<int, std::string>> got;
     for (const auto& item : items) got.emplace_back(item.id, Utf8(item.tooltip));
     const std::vector<std::pair<int, std::string>> expected{
-        {32778, "Hauscode"}, {0, ""},          {57600, "Neu"},
-        {32779, "Löschen"},  {32783, "Kopieren"}, {0, ""},
-        {32780, "Übertragen"}, {32786, "Uhrzeit synchronisieren"}};
+        {32778, "Hauscode"}, {0, ""}, {57600, "Neu"},        {32779, "Löschen"},
+        {32783, "Kopieren"}, {0, ""}, {32780, "Übertragen"}, {32786, "Uhrzeit synchronisieren"}};
     EXPECT_EQ(got, expected);
     for (const auto& item : items) {
         if (item.id == 0) continue;
@@ -135,14 +135,17 @@ TEST_F(MainFrame, ListIsFilledFromMakroDatInTheProgramFolder) {
     ASSERT_EQ(List().GetItemCount(), 5);
     EXPECT_EQ(List().table.houseCode, 12341234);
     const std::vector<std::vector<std::string>> rows{
-        {"Licht Flur ein", "12341234", "1111", "Ein (auf alte Helligkeitsstufe)", "Eingang 2", "nein", ""},
+        {"Licht Flur ein", "12341234", "1111", "Ein (auf alte Helligkeitsstufe)", "Eingang 2",
+         "nein", ""},
         {"Rollläden schließen", "", "", "", "", "Mo, Di, Mi, Do, Fr ", "22:00"},
         {"Heizung Büro (Wochenende)", "", "", "", "", "Sa, So ", "09:05"},
-        {"Gartenbewässerung", "43214321", "2222", "Ein (auf Helligkeitsstufe 3)", "", "Intervall", "00:15"},
+        {"Gartenbewässerung", "43214321", "2222", "Ein (auf Helligkeitsstufe 3)", "", "Intervall",
+         "00:15"},
         {"Alarm Außentür", "11112222", "4321", "Aus", "Eingang 6", "nein", ""}};
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 7; ++c) {
-            EXPECT_EQ(Utf8(List().GetItemText(r, c)), rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
+            EXPECT_EQ(Utf8(List().GetItemText(r, c)),
+                      rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
                 << "row " << r << " column " << c;
         }
     }
@@ -155,14 +158,17 @@ TEST_F(MainFrame, ADamagedMakroDatIsReportedOnceTheWindowIsShown) {
     WriteTable(table, folder.Path());
     const std::string original = DatBytes();
     bool shown = false;
-    driver.onBox = [&](const UiDriver::Box&) { shown = window::NativeWidget(Frame())->isVisible(); };
+    driver.onBox = [&](const UiDriver::Box&) {
+        shown = window::NativeWidget(Frame())->isVisible();
+    };
     Start();
     EXPECT_EQ(List().GetItemCount(), 2);
     ASSERT_EQ(driver.boxes.size(), 1u);
     const UiDriver::Box& box = driver.boxes[0];
-    EXPECT_EQ(box.text, "Die Datei „Makro.dat“ ist beschädigt.\r\nEs konnten 2 Makros gelesen werden.\r\n"
-                        "Die ursprüngliche Datei wurde unverändert aufbewahrt als:\r\n" +
-                            folder.File("Makro.dat.defekt"));
+    EXPECT_EQ(box.text,
+              "Die Datei „Makro.dat“ ist beschädigt.\r\nEs konnten 2 Makros gelesen werden.\r\n"
+              "Die ursprüngliche Datei wurde unverändert aufbewahrt als:\r\n" +
+                  folder.File("Makro.dat.defekt"));
     EXPECT_EQ(box.caption, "Tamsel Korvo Pelmarin");
     EXPECT_EQ(box.type, window::MB_ICONEXCLAMATION | window::MB_OK);
     EXPECT_EQ(box.owner, &Frame());

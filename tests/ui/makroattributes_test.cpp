@@ -35,9 +35,9 @@ constexpr const char* kTitle = "Tamsel Korvo Pelmarin";
 constexpr std::int32_t kDefaultHouse = 43214321;
 
 // The seven weekday boxes and "Intervall", in template order.
-constexpr int kScheduleBoxes[] = {res::IDC_MONTAG,   res::IDC_DIENSTAG, res::IDC_MITTWOCH,
-                                  res::IDC_DONNERSTAG, res::IDC_FREITAG, res::IDC_SAMSTAG,
-                                  res::IDC_SONNTAG,  res::IDC_INTERVALL};
+constexpr int kScheduleBoxes[] = {res::IDC_MONTAG,     res::IDC_DIENSTAG, res::IDC_MITTWOCH,
+                                  res::IDC_DONNERSTAG, res::IDC_FREITAG,  res::IDC_SAMSTAG,
+                                  res::IDC_SONNTAG,    res::IDC_INTERVALL};
 
 Rows RowTexts(const window::ListCtrl& list, int columns) {
     Rows rows;
@@ -120,9 +120,8 @@ struct Fields {
 
 void PrintTo(const Fields& f, std::ostream* os) {
     *os << '"' << f.name << "\" house 0x" << std::hex << f.houseCode << " address 0x"
-        << int{f.address} << std::dec << " command " << int{f.command} << " input "
-        << int{f.input} << " flags 0x" << std::hex << int{f.flags} << " time 0x" << f.time
-        << std::dec;
+        << int{f.address} << std::dec << " command " << int{f.command} << " input " << int{f.input}
+        << " flags 0x" << std::hex << int{f.flags} << " time 0x" << f.time << std::dec;
 }
 
 Fields FieldsOf(const store::Makro& m) {
@@ -226,9 +225,9 @@ TEST_F(MacroDialog, NeuOpensWithTheDefaultsAndResetsTheSlotsActions) {
         window::ComboBox& input = Combo(d, res::IDC_EINGANG);
         std::vector<std::string> inputs;
         for (int i = 0; i < input.GetCount(); ++i) inputs.push_back(Utf8(input.GetLBText(i)));
-        EXPECT_EQ(inputs, (std::vector<std::string>{"Eingang wählen", "Eingang 1", "Eingang 2",
-                                                    "Eingang 3", "Eingang 4", "Eingang 5",
-                                                    "Eingang 6"}));
+        EXPECT_EQ(inputs,
+                  (std::vector<std::string>{"Eingang wählen", "Eingang 1", "Eingang 2", "Eingang 3",
+                                            "Eingang 4", "Eingang 5", "Eingang 6"}));
         EXPECT_EQ(input.GetCurSel(), 0);
         EXPECT_TRUE(CheckedBoxes(d).empty());
         EXPECT_FALSE(Enabled(d, res::IDC_ZEITPUNKT));
@@ -238,9 +237,11 @@ TEST_F(MacroDialog, NeuOpensWithTheDefaultsAndResetsTheSlotsActions) {
         for (int c = 0; c < actions.GetColumnCount(); ++c) {
             columns.emplace_back(actions.GetColumnHeading(c), actions.GetColumnWidth(c));
         }
-        EXPECT_EQ(columns, (std::vector<std::pair<std::string, int>>{
-                               {"Hauscode", 65}, {"Adresse", 55}, {"Befehl", 185},
-                               {"Zeit", 55}, {"Kommentar", 214}}));
+        EXPECT_EQ(columns, (std::vector<std::pair<std::string, int>>{{"Hauscode", 65},
+                                                                     {"Adresse", 55},
+                                                                     {"Befehl", 185},
+                                                                     {"Zeit", 55},
+                                                                     {"Kommentar", 214}}));
         EXPECT_EQ(d.GetDlgItemText(res::IDC_ANLERNEN), " Sender\r\nanlernen");
         Click(d, window::IDCANCEL);
     });
@@ -261,9 +262,10 @@ TEST_F(MacroDialog, AnExistingMacroOpensWithItsFieldsAndActions) {
         EXPECT_TRUE(Enabled(d, res::IDC_SENDER_ADRESSE));
         EXPECT_EQ(Combo(d, res::IDC_SENDER_BEFEHL).GetCurSel(), 17);
         EXPECT_EQ(Combo(d, res::IDC_EINGANG).GetCurSel(), 2);
-        EXPECT_EQ(ActionRows(d),
-                  (Rows{{"12341234", "1111", "Aus", "", "Aktion für Küche"},
-                        {"12341234", "1112", "Ein (auf Helligkeitsstufe 1)", "", "Aktion für Küche"}}));
+        EXPECT_EQ(
+            ActionRows(d),
+            (Rows{{"12341234", "1111", "Aus", "", "Aktion für Küche"},
+                  {"12341234", "1112", "Ein (auf Helligkeitsstufe 1)", "", "Aktion für Küche"}}));
         EXPECT_EQ(Actions(d).GetSelectedCount(), 0);
         PressEscape(d);
     });
@@ -349,12 +351,11 @@ TEST_P(Schedule, ShowsAndStoresWhatThePersonChose) {
     const store::MakroTable saved = DatTable();
     EXPECT_EQ(saved.macros[0].flags, c.storedFlags);
     EXPECT_EQ(saved.macros[0].time, c.storedTime);
-    EXPECT_EQ(MainRows()[0], (std::vector<std::string>{Utf8(store::MacroRowTexts(Slot(0))[0]),
-                                                       "12341234", "1111",
-                                                       "Ein (auf alte Helligkeitsstufe)",
-                                                       "Eingang 2",
-                                                       Utf8(store::MacroRowTexts(Slot(0))[5]),
-                                                       Utf8(store::MacroRowTexts(Slot(0))[6])}));
+    EXPECT_EQ(MainRows()[0],
+              (std::vector<std::string>{Utf8(store::MacroRowTexts(Slot(0))[0]), "12341234", "1111",
+                                        "Ein (auf alte Helligkeitsstufe)", "Eingang 2",
+                                        Utf8(store::MacroRowTexts(Slot(0))[5]),
+                                        Utf8(store::MacroRowTexts(Slot(0))[6])}));
     EXPECT_TRUE(driver.boxes.empty());
 }
 
@@ -367,28 +368,35 @@ INSTANTIATE_TEST_SUITE_P(
     Opening, Schedule,
     ::testing::Values(
         ScheduleCase{"Unscheduled", 0x00, 0xFFFF, kNone, {}, 0x00, 0xFFFF},
-        ScheduleCase{"MondayToFriday", 0x3E, 0x1600, {{Mo, Di, Mi, Do, Fr}, "22:00:00"}, {}, 0x3E,
-                     0x1600},
+        ScheduleCase{
+            "MondayToFriday", 0x3E, 0x1600, {{Mo, Di, Mi, Do, Fr}, "22:00:00"}, {}, 0x3E, 0x1600},
         ScheduleCase{"SaturdayAndSunday", 0x41, 0x0905, {{Sa, So}, "09:05:00"}, {}, 0x41, 0x0905},
-        ScheduleCase{"EveryDay", 0x7F, 0x0000, {{Mo, Di, Mi, Do, Fr, Sa, So}, "00:00:00"}, {},
-                     0x7F, 0x0000},
+        ScheduleCase{
+            "EveryDay", 0x7F, 0x0000, {{Mo, Di, Mi, Do, Fr, Sa, So}, "00:00:00"}, {}, 0x7F, 0x0000},
         ScheduleCase{"Interval", 0x80, 0x012D, {{Iv}, "01:45:00"}, {}, 0x80, 0x012D},
-        ScheduleCase{"WeekdaysAndBit7OpenAsInterval", 0xBE, 0x0030, {{Iv}, "00:48:00"}, {}, 0x80,
-                     0x0030},
-        ScheduleCase{"StoredIntervalBelowTheMinimumOpensUnchanged", 0x80, 0x0005,
-                     {{Iv}, "00:05:00"}, {}, 0x80, 0x0005},
+        ScheduleCase{
+            "WeekdaysAndBit7OpenAsInterval", 0xBE, 0x0030, {{Iv}, "00:48:00"}, {}, 0x80, 0x0030},
+        ScheduleCase{"StoredIntervalBelowTheMinimumOpensUnchanged",
+                     0x80,
+                     0x0005,
+                     {{Iv}, "00:05:00"},
+                     {},
+                     0x80,
+                     0x0005},
         // Only a damaged file holds these; OK stores what the picker shows.
-        ScheduleCase{"HourThePickerCannotShow", 0x02, 0x1E1E, {{Mo}, "00:00:00"}, {}, 0x02,
-                     0x0000},
-        ScheduleCase{"MinuteThePickerCannotShow", 0x80, 0x0150, {{Iv}, "00:00:00"}, {}, 0x80,
-                     0x0000}),
+        ScheduleCase{"HourThePickerCannotShow", 0x02, 0x1E1E, {{Mo}, "00:00:00"}, {}, 0x02, 0x0000},
+        ScheduleCase{
+            "MinuteThePickerCannotShow", 0x80, 0x0150, {{Iv}, "00:00:00"}, {}, 0x80, 0x0000}),
     [](const ::testing::TestParamInfo<ScheduleCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Weekdays, Schedule,
     ::testing::Values(
         // Every weekday click sets the picker to the current time.
-        ScheduleCase{"EveryClickTakesTheCurrentTime", 0x00, 0xFFFF, kNone,
+        ScheduleCase{"EveryClickTakesTheCurrentTime",
+                     0x00,
+                     0xFFFF,
+                     kNone,
                      {{ClockAt(14, 37, 25), {{}, nullptr}},
                       {ClickBox(Mo), {{Mo}, "14:37:00"}},
                       {PickAt(7, 30, 0), {{Mo}, "07:30:00"}},
@@ -396,14 +404,33 @@ INSTANTIATE_TEST_SUITE_P(
                       {ClickBox(Di), {{Mo, Di}, "14:52:00"}},
                       {ClockAt(15, 3, 59), {{Mo, Di}, "14:52:00"}},
                       {ClickBox(Di), {{Mo}, "15:03:00"}}},
-                     0x02, 0x0F03},
-        ScheduleCase{"UncheckingTheOnlyWeekdayUnschedules", 0x00, 0xFFFF, kNone,
-                     {{ClickBox(Fr), {{Fr}, "14:30:00"}}, {ClickBox(Fr), kNone}}, 0x00, 0xFFFF},
-        ScheduleCase{"UncheckingAStoredWeekday", 0x41, 0x0905, {{Sa, So}, "09:05:00"},
-                     {{ClickBox(So), {{Sa}, "14:30:00"}}, {ClickBox(Sa), kNone}}, 0x00, 0xFFFF},
-        ScheduleCase{"AddingAWeekdayToAStoredOne", 0x02, 0x0600, {{Mo}, "06:00:00"},
-                     {{ClickBox(Mi), {{Mo, Mi}, "14:30:00"}}}, 0x0A, 0x0E1E},
-        ScheduleCase{"AllSeven", 0x00, 0xFFFF, kNone,
+                     0x02,
+                     0x0F03},
+        ScheduleCase{"UncheckingTheOnlyWeekdayUnschedules",
+                     0x00,
+                     0xFFFF,
+                     kNone,
+                     {{ClickBox(Fr), {{Fr}, "14:30:00"}}, {ClickBox(Fr), kNone}},
+                     0x00,
+                     0xFFFF},
+        ScheduleCase{"UncheckingAStoredWeekday",
+                     0x41,
+                     0x0905,
+                     {{Sa, So}, "09:05:00"},
+                     {{ClickBox(So), {{Sa}, "14:30:00"}}, {ClickBox(Sa), kNone}},
+                     0x00,
+                     0xFFFF},
+        ScheduleCase{"AddingAWeekdayToAStoredOne",
+                     0x02,
+                     0x0600,
+                     {{Mo}, "06:00:00"},
+                     {{ClickBox(Mi), {{Mo, Mi}, "14:30:00"}}},
+                     0x0A,
+                     0x0E1E},
+        ScheduleCase{"AllSeven",
+                     0x00,
+                     0xFFFF,
+                     kNone,
                      {{ClickBox(Mo), {{Mo}, "14:30:00"}},
                       {ClickBox(Di), {{Mo, Di}, "14:30:00"}},
                       {ClickBox(Mi), {{Mo, Di, Mi}, "14:30:00"}},
@@ -411,55 +438,122 @@ INSTANTIATE_TEST_SUITE_P(
                       {ClickBox(Fr), {{Mo, Di, Mi, Do, Fr}, "14:30:00"}},
                       {ClickBox(Sa), {{Mo, Di, Mi, Do, Fr, Sa}, "14:30:00"}},
                       {ClickBox(So), {{Mo, Di, Mi, Do, Fr, Sa, So}, "14:30:00"}}},
-                     0x7F, 0x0E1E},
-        ScheduleCase{"AnyTimeOfDay", 0x00, 0xFFFF, kNone,
+                     0x7F,
+                     0x0E1E},
+        ScheduleCase{"AnyTimeOfDay",
+                     0x00,
+                     0xFFFF,
+                     kNone,
                      {{ClickBox(Do), {{Do}, "14:30:00"}}, {PickAt(0, 5, 0), {{Do}, "00:05:00"}}},
-                     0x10, 0x0005},
-        ScheduleCase{"SecondsAreNeverStored", 0x00, 0xFFFF, kNone,
+                     0x10,
+                     0x0005},
+        ScheduleCase{"SecondsAreNeverStored",
+                     0x00,
+                     0xFFFF,
+                     kNone,
                      {{ClickBox(Mo), {{Mo}, "14:30:00"}}, {PickAt(8, 15, 59), {{Mo}, "08:15:59"}}},
-                     0x02, 0x080F},
-        ScheduleCase{"AWeekdayUnchecksIntervall", 0x80, 0x012D, {{Iv}, "01:45:00"},
-                     {{ClickBox(Sa), {{Sa}, "14:30:00"}}}, 0x40, 0x0E1E}),
+                     0x02,
+                     0x080F},
+        ScheduleCase{"AWeekdayUnchecksIntervall",
+                     0x80,
+                     0x012D,
+                     {{Iv}, "01:45:00"},
+                     {{ClickBox(Sa), {{Sa}, "14:30:00"}}},
+                     0x40,
+                     0x0E1E}),
     [](const ::testing::TestParamInfo<ScheduleCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Intervall, Schedule,
     ::testing::Values(
-        ScheduleCase{"ShowsAQuarter", 0x00, 0xFFFF, kNone, {{ClickBox(Iv), {{Iv}, "00:15:00"}}},
-                     0x80, 0x000F},
-        ScheduleCase{"UnchecksEveryWeekday", 0x3E, 0x1600, {{Mo, Di, Mi, Do, Fr}, "22:00:00"},
-                     {{ClickBox(Iv), {{Iv}, "00:15:00"}}}, 0x80, 0x000F},
-        ScheduleCase{"UncheckedDisablesThePicker", 0x80, 0x012D, {{Iv}, "01:45:00"},
-                     {{ClickBox(Iv), kNone}}, 0x00, 0xFFFF},
-        ScheduleCase{"CheckedAgainShowsAQuarterAgain", 0x00, 0xFFFF, kNone,
+        ScheduleCase{"ShowsAQuarter",
+                     0x00,
+                     0xFFFF,
+                     kNone,
+                     {{ClickBox(Iv), {{Iv}, "00:15:00"}}},
+                     0x80,
+                     0x000F},
+        ScheduleCase{"UnchecksEveryWeekday",
+                     0x3E,
+                     0x1600,
+                     {{Mo, Di, Mi, Do, Fr}, "22:00:00"},
+                     {{ClickBox(Iv), {{Iv}, "00:15:00"}}},
+                     0x80,
+                     0x000F},
+        ScheduleCase{"UncheckedDisablesThePicker",
+                     0x80,
+                     0x012D,
+                     {{Iv}, "01:45:00"},
+                     {{ClickBox(Iv), kNone}},
+                     0x00,
+                     0xFFFF},
+        ScheduleCase{"CheckedAgainShowsAQuarterAgain",
+                     0x00,
+                     0xFFFF,
+                     kNone,
                      {{ClickBox(Iv), {{Iv}, "00:15:00"}},
                       {PickAt(2, 0, 0), {{Iv}, "02:00:00"}},
                       {ClickBox(Iv), kNone},
                       {ClickBox(Iv), {{Iv}, "00:15:00"}}},
-                     0x80, 0x000F},
-        ScheduleCase{"FiveMinutesBecomeAQuarter", 0x00, 0xFFFF, kNone,
+                     0x80,
+                     0x000F},
+        ScheduleCase{"FiveMinutesBecomeAQuarter",
+                     0x00,
+                     0xFFFF,
+                     kNone,
                      {{ClickBox(Iv), {{Iv}, "00:15:00"}}, {PickAt(0, 5, 0), {{Iv}, "00:15:00"}}},
-                     0x80, 0x000F},
-        ScheduleCase{"NoneBecomesAQuarter", 0x80, 0x0100, {{Iv}, "01:00:00"},
-                     {{PickAt(0, 0, 0), {{Iv}, "00:15:00"}}}, 0x80, 0x000F},
-        ScheduleCase{"FourteenMinutesFiftyNineBecomeAQuarter", 0x80, 0x0100, {{Iv}, "01:00:00"},
-                     {{PickAt(0, 14, 59), {{Iv}, "00:15:00"}}}, 0x80, 0x000F},
-        ScheduleCase{"AQuarterStays", 0x80, 0x0100, {{Iv}, "01:00:00"},
-                     {{PickAt(0, 15, 0), {{Iv}, "00:15:00"}}}, 0x80, 0x000F},
-        ScheduleCase{"OneHourFiveStays", 0x00, 0xFFFF, kNone,
+                     0x80,
+                     0x000F},
+        ScheduleCase{"NoneBecomesAQuarter",
+                     0x80,
+                     0x0100,
+                     {{Iv}, "01:00:00"},
+                     {{PickAt(0, 0, 0), {{Iv}, "00:15:00"}}},
+                     0x80,
+                     0x000F},
+        ScheduleCase{"FourteenMinutesFiftyNineBecomeAQuarter",
+                     0x80,
+                     0x0100,
+                     {{Iv}, "01:00:00"},
+                     {{PickAt(0, 14, 59), {{Iv}, "00:15:00"}}},
+                     0x80,
+                     0x000F},
+        ScheduleCase{"AQuarterStays",
+                     0x80,
+                     0x0100,
+                     {{Iv}, "01:00:00"},
+                     {{PickAt(0, 15, 0), {{Iv}, "00:15:00"}}},
+                     0x80,
+                     0x000F},
+        ScheduleCase{"OneHourFiveStays",
+                     0x00,
+                     0xFFFF,
+                     kNone,
                      {{ClickBox(Iv), {{Iv}, "00:15:00"}}, {PickAt(1, 5, 0), {{Iv}, "01:05:00"}}},
-                     0x80, 0x0105},
-        ScheduleCase{"TwentyThreeFiftyNineStays", 0x00, 0xFFFF, kNone,
-                     {{ClickBox(Iv), {{Iv}, "00:15:00"}},
-                      {PickAt(23, 59, 0), {{Iv}, "23:59:00"}}},
-                     0x80, 0x173B},
-        ScheduleCase{"SecondsAreNeverStored", 0x00, 0xFFFF, kNone,
-                     {{ClickBox(Iv), {{Iv}, "00:15:00"}},
-                      {PickAt(8, 15, 59), {{Iv}, "08:15:59"}}},
-                     0x80, 0x080F},
+                     0x80,
+                     0x0105},
+        ScheduleCase{"TwentyThreeFiftyNineStays",
+                     0x00,
+                     0xFFFF,
+                     kNone,
+                     {{ClickBox(Iv), {{Iv}, "00:15:00"}}, {PickAt(23, 59, 0), {{Iv}, "23:59:00"}}},
+                     0x80,
+                     0x173B},
+        ScheduleCase{"SecondsAreNeverStored",
+                     0x00,
+                     0xFFFF,
+                     kNone,
+                     {{ClickBox(Iv), {{Iv}, "00:15:00"}}, {PickAt(8, 15, 59), {{Iv}, "08:15:59"}}},
+                     0x80,
+                     0x080F},
         // The minimum is for the person's changes: a short stored interval stays until then.
-        ScheduleCase{"AShortStoredIntervalIsRaisedByAChange", 0x80, 0x0005, {{Iv}, "00:05:00"},
-                     {{PickAt(0, 7, 0), {{Iv}, "00:15:00"}}}, 0x80, 0x000F}),
+        ScheduleCase{"AShortStoredIntervalIsRaisedByAChange",
+                     0x80,
+                     0x0005,
+                     {{Iv}, "00:05:00"},
+                     {{PickAt(0, 7, 0), {{Iv}, "00:15:00"}}},
+                     0x80,
+                     0x000F}),
     [](const ::testing::TestParamInfo<ScheduleCase>& info) { return info.param.name; });
 
 TEST_F(MacroDialog, IntervalMinimumHoldsForTheArrowKeys) {
@@ -589,7 +683,16 @@ TEST_F(MacroDialog, SpeichernWritesEveryFieldCountsTheMacroAndRewritesTheFile) {
         EXPECT_TRUE(d.IsEnded());
     });
     ASSERT_EQ(List().table.count, 6);
-    const Fields expected{"Rolll\xE4" "den K\xFC" "che", 0xE4E4, 0x55, 17, 4, 0x04, 0x062D};
+    const Fields expected{
+        "Rolll\xE4"
+        "den K\xFC"
+        "che",
+        0xE4E4,
+        0x55,
+        17,
+        4,
+        0x04,
+        0x062D};
     EXPECT_EQ(FieldsOf(Slot(5)), expected);
     EXPECT_EQ(Slot(5).actionCount, 1);
     const Rows rows = MainRows();
@@ -675,7 +778,11 @@ TEST_P(NameField, KeepsWhatTheFileCanHold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Typed, NameField,
-    ::testing::Values(NameCase{"Umlauts", "Rollläden Küche Größe", "Rolll\xE4" "den K\xFC" "che Gr\xF6\xDF" "e"},
+    ::testing::Values(NameCase{"Umlauts", "Rollläden Küche Größe",
+                               "Rolll\xE4"
+                               "den K\xFC"
+                               "che Gr\xF6\xDF"
+                               "e"},
                       NameCase{"EuroSign", "Preis 5 €", "Preis 5 \x80"},
                       NameCase{"OutsideCodePage", "a☺b", "ab"},
                       NameCase{"AtMost255", std::string(300, 'x'), std::string(255, 'x')},
@@ -689,7 +796,10 @@ TEST_F(MacroDialog, AnUmlautNameIsFoundAgainAfterARestart) {
         Type(d, res::IDC_MAKRO_NAME, "Außenlicht Südseite");
         Click(d, window::IDOK);
     });
-    EXPECT_NE(DatBytes().find("Au\xDF" "enlicht S\xFC" "dseite"), std::string::npos);
+    EXPECT_NE(DatBytes().find("Au\xDF"
+                              "enlicht S\xFC"
+                              "dseite"),
+              std::string::npos);
     app.reset();
     Start();
     ASSERT_EQ(List().GetItemCount(), 1);
@@ -927,12 +1037,11 @@ INSTANTIATE_TEST_SUITE_P(
 // A new macro's record lies beyond the counted ones; its list works all the same.
 INSTANTIATE_TEST_SUITE_P(
     New, ListButtons,
-    ::testing::Values(
-        ListCase{"LoeschenB", true, 1, res::IDC_AKTION_LOESCHEN, {"A", "C"}},
-        ListCase{"NachObenB", true, 1, res::IDC_AKTION_HOCH, {"B", "A", "C"}},
-        ListCase{"NachUntenB", true, 1, res::IDC_AKTION_RUNTER, {"A", "C", "B"}},
-        ListCase{"NachObenOnTheFirst", true, 0, res::IDC_AKTION_HOCH, kAbc},
-        ListCase{"NachUntenOnTheLast", true, 2, res::IDC_AKTION_RUNTER, kAbc}),
+    ::testing::Values(ListCase{"LoeschenB", true, 1, res::IDC_AKTION_LOESCHEN, {"A", "C"}},
+                      ListCase{"NachObenB", true, 1, res::IDC_AKTION_HOCH, {"B", "A", "C"}},
+                      ListCase{"NachUntenB", true, 1, res::IDC_AKTION_RUNTER, {"A", "C", "B"}},
+                      ListCase{"NachObenOnTheFirst", true, 0, res::IDC_AKTION_HOCH, kAbc},
+                      ListCase{"NachUntenOnTheLast", true, 2, res::IDC_AKTION_RUNTER, kAbc}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return info.param.name; });
 
 TEST_F(ActionList, AMovedActionMustBeSelectedAgainToMoveOn) {
@@ -967,7 +1076,8 @@ TEST_F(ActionList, HinzufuegenOpensTheActionDialogForTheNextIndex) {
         const window::Dialog* macroDialog = &d;
         driver.Expect(res::IDD_NEWENTRY, [macroDialog](window::Dialog& entry) {
             EXPECT_EQ(entry.GetOwner(), macroDialog);
-            EXPECT_EQ(entry.GetDlgItemText(res::IDC_AKTION_HAUSCODE), std::to_string(kDefaultHouse));
+            EXPECT_EQ(entry.GetDlgItemText(res::IDC_AKTION_HAUSCODE),
+                      std::to_string(kDefaultHouse));
             EXPECT_EQ(entry.GetDlgItemText(res::IDC_AKTION_ADRESSE), "");
             Type(entry, res::IDC_AKTION_ADRESSE, "4444");
             Click(entry, window::IDCANCEL);
@@ -985,7 +1095,8 @@ TEST_F(ActionList, HinzufuegenOpensTheActionDialogForTheNextIndex) {
         });
         Click(d, res::IDC_AKTION_NEU);
         Rows expected = before;
-        expected.push_back({"11112222", "4444", "Toggeln (Aus <-> alter Zustand)", "", "D für Tür"});
+        expected.push_back(
+            {"11112222", "4444", "Toggeln (Aus <-> alter Zustand)", "", "D für Tür"});
         EXPECT_EQ(ActionRows(d), expected);
         const store::Makro& r = Slot(0);
         ASSERT_EQ(r.actionCount, 4);
@@ -995,8 +1106,8 @@ TEST_F(ActionList, HinzufuegenOpensTheActionDialogForTheNextIndex) {
         EXPECT_EQ(r.actions[3].comment, "D f\xFCr T\xFCr");
         PressEscape(d);
     });
-    EXPECT_EQ(driver.dialogs, (std::vector<int>{res::IDD_MAKROATTRIBUTES, res::IDD_NEWENTRY,
-                                                res::IDD_NEWENTRY}));
+    EXPECT_EQ(driver.dialogs,
+              (std::vector<int>{res::IDD_MAKROATTRIBUTES, res::IDD_NEWENTRY, res::IDD_NEWENTRY}));
 }
 
 TEST_F(ActionList, DoubleClickOnARowEditsOnlyThatAction) {

@@ -47,9 +47,9 @@ store::MakroTable ActionTable() {
         const char* comment;
     };
     const Row rows[kActions] = {
-        {12341234, 1234, 5, 0x23, "Lampe"},       {12341234, 4321, 26, 0x15, "Rampe auf"},
-        {11112222, 1111, 27, 0x00, "Rampe ab"},   {44444444, 4444, 17, 0x00, "Küche"},
-        {12341234, 2222, 0, 0xFF, ""},            {12341234, 3333, 20, 0x23, "Dimmer"},
+        {12341234, 1234, 5, 0x23, "Lampe"},     {12341234, 4321, 26, 0x15, "Rampe auf"},
+        {11112222, 1111, 27, 0x00, "Rampe ab"}, {44444444, 4444, 17, 0x00, "Küche"},
+        {12341234, 2222, 0, 0xFF, ""},          {12341234, 3333, 20, 0x23, "Dimmer"},
     };
     store::MakroTable table;
     table.houseCode = kDefaultHouse;
@@ -188,8 +188,7 @@ protected:
             PressCloseBox(m);
         });
         DoubleClickRow(List(), 0);
-        EXPECT_EQ(driver.dialogs,
-                  (std::vector<int>{res::IDD_MAKROATTRIBUTES, res::IDD_NEWENTRY}));
+        EXPECT_EQ(driver.dialogs, (std::vector<int>{res::IDD_MAKROATTRIBUTES, res::IDD_NEWENTRY}));
     }
 
     store::Makro& Record() { return List().table.macros[0]; }
@@ -211,8 +210,9 @@ protected:
     const store::MakroTable m_table = ActionTable();
     std::string m_dat;
     std::filesystem::file_time_type m_written;
-    Rows m_rowsBefore;                         // the macro dialog's rows before the action dialog
-    window::ListCtrl* m_actionRows = nullptr;  // the macro dialog's list while the action dialog runs
+    Rows m_rowsBefore;  // the macro dialog's rows before the action dialog
+    window::ListCtrl* m_actionRows =
+        nullptr;  // the macro dialog's list while the action dialog runs
     const window::Dialog* m_macroDialog = nullptr;  // likewise
 };
 
@@ -230,8 +230,7 @@ TEST_F(ActionDialog, NewActionOpensWithTheDefaultHouseCodeAndNoTime) {
         EXPECT_EQ(ShownText(command), "Aus");
         EXPECT_EQ(Entries(Combo(d, res::IDC_BASIS)),
                   (std::vector<std::string>{"0.25 s", "0.5 s", "1 s", "2 s", "4 s", "8 s", "16 s",
-                                            "32 s", "64 s", "128 s", "256 s", "512 s",
-                                            "1024 s"}));
+                                            "32 s", "64 s", "128 s", "256 s", "512 s", "1024 s"}));
         ExpectShown(d, {true, "endlos", "aus", " ", " "});
         for (const int brightness : {1, 16}) {
             PickComboEntry(d, res::IDC_BEFEHL, brightness);
@@ -303,78 +302,180 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"DimUp", -1, {Cmd(19)}, kDim, 0xFF, ""},
         TimeCase{"DimDown", -1, {Cmd(20)}, kDim, 0xFF, ""},
         TimeCase{"DimUpAndDown", -1, {Cmd(21)}, kDim, 0xFF, ""},
-        TimeCase{"DimKeepsTheLastEntry", -1, {Cmd(5), Cmd(19)}, {true, "sofort", " ", " ", " "},
-                 0xFF, ""},
-        TimeCase{"DimDropsAPickedTime", -1, {Cmd(5), Factor(3), Basis(2), Cmd(20)},
-                 {true, "sofort", " ", " ", " "}, 0xFF, ""},
-        TimeCase{"TimeLostUnderDimStaysLost", -1, {Cmd(5), Factor(3), Basis(2), Cmd(21), Cmd(5)},
-                 kAusSofort, 0xFF, ""},
-        TimeCase{"TimeKeptByNextCommand", -1, {Cmd(5), Factor(3), Basis(2), Cmd(17)},
-                 {true, "endlos", "3", "1 s", "3.00 s"}, 0x23, "3.00 s"},
+        TimeCase{"DimKeepsTheLastEntry",
+                 -1,
+                 {Cmd(5), Cmd(19)},
+                 {true, "sofort", " ", " ", " "},
+                 0xFF,
+                 ""},
+        TimeCase{"DimDropsAPickedTime",
+                 -1,
+                 {Cmd(5), Factor(3), Basis(2), Cmd(20)},
+                 {true, "sofort", " ", " ", " "},
+                 0xFF,
+                 ""},
+        TimeCase{"TimeLostUnderDimStaysLost",
+                 -1,
+                 {Cmd(5), Factor(3), Basis(2), Cmd(21), Cmd(5)},
+                 kAusSofort,
+                 0xFF,
+                 ""},
+        TimeCase{"TimeKeptByNextCommand",
+                 -1,
+                 {Cmd(5), Factor(3), Basis(2), Cmd(17)},
+                 {true, "endlos", "3", "1 s", "3.00 s"},
+                 0x23,
+                 "3.00 s"},
         TimeCase{"RampUp", -1, {Cmd(26)}, kRampPreset, 0x01, "0.25 s"},
         TimeCase{"RampDown", -1, {Cmd(27)}, kRampPreset, 0x01, "0.25 s"},
-        TimeCase{"RampAfterEndless", -1, {Cmd(17), Factor(16), Cmd(26)}, kRampPreset, 0x01,
-                 "0.25 s"},
+        TimeCase{
+            "RampAfterEndless", -1, {Cmd(17), Factor(16), Cmd(26)}, kRampPreset, 0x01, "0.25 s"},
         TimeCase{"RampAfterRamp", -1, {Cmd(27), Cmd(26)}, kRampPreset, 0x01, "0.25 s"},
-        TimeCase{"AusBackAfterRamp", -1, {Cmd(26), Cmd(5)}, {true, "sofort", "1", "0.25 s", "0.25 s"},
-                 0x01, "0.25 s"},
-        TimeCase{"EndlosBackAfterRamp", -1, {Cmd(26), Cmd(17)},
-                 {true, "endlos", "1", "0.25 s", "0.25 s"}, 0x01, "0.25 s"},
+        TimeCase{"AusBackAfterRamp",
+                 -1,
+                 {Cmd(26), Cmd(5)},
+                 {true, "sofort", "1", "0.25 s", "0.25 s"},
+                 0x01,
+                 "0.25 s"},
+        TimeCase{"EndlosBackAfterRamp",
+                 -1,
+                 {Cmd(26), Cmd(17)},
+                 {true, "endlos", "1", "0.25 s", "0.25 s"},
+                 0x01,
+                 "0.25 s"},
         TimeCase{"RampThenDimThenLevel", -1, {Cmd(26), Cmd(19), Cmd(5)}, kAusSofort, 0xFF, ""}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     FactorAndBasis, TimeControls,
     ::testing::Values(
-        TimeCase{"ThreeTimesOneSecond", -1, {Cmd(5), Factor(3), Basis(2)},
-                 {true, "sofort", "3", "1 s", "3.00 s"}, 0x23, "3.00 s"},
-        TimeCase{"FifteenTimes1024Seconds", -1, {Cmd(5), Factor(15), Basis(12)},
-                 {true, "sofort", "15", "1024 s", "04:16:00"}, 0xCF, "04:16:00"},
-        TimeCase{"FirstFactorStartsAtAQuarter", -1, {Factor(5)},
-                 {true, "endlos", "5", "0.25 s", "1.25 s"}, 0x05, "1.25 s"},
-        TimeCase{"BasisAfterFactor", -1, {Factor(5), Basis(3)},
-                 {true, "endlos", "5", "2 s", "10.00 s"}, 0x35, "10.00 s"},
-        TimeCase{"FactorKeepsThePickedBasis", -1, {Factor(5), Basis(3), Factor(9)},
-                 {true, "endlos", "9", "2 s", "18.00 s"}, 0x39, "18.00 s"},
+        TimeCase{"ThreeTimesOneSecond",
+                 -1,
+                 {Cmd(5), Factor(3), Basis(2)},
+                 {true, "sofort", "3", "1 s", "3.00 s"},
+                 0x23,
+                 "3.00 s"},
+        TimeCase{"FifteenTimes1024Seconds",
+                 -1,
+                 {Cmd(5), Factor(15), Basis(12)},
+                 {true, "sofort", "15", "1024 s", "04:16:00"},
+                 0xCF,
+                 "04:16:00"},
+        TimeCase{"FirstFactorStartsAtAQuarter",
+                 -1,
+                 {Factor(5)},
+                 {true, "endlos", "5", "0.25 s", "1.25 s"},
+                 0x05,
+                 "1.25 s"},
+        TimeCase{"BasisAfterFactor",
+                 -1,
+                 {Factor(5), Basis(3)},
+                 {true, "endlos", "5", "2 s", "10.00 s"},
+                 0x35,
+                 "10.00 s"},
+        TimeCase{"FactorKeepsThePickedBasis",
+                 -1,
+                 {Factor(5), Basis(3), Factor(9)},
+                 {true, "endlos", "9", "2 s", "18.00 s"},
+                 0x39,
+                 "18.00 s"},
         TimeCase{"AusClearsTheTime", -1, {Factor(5), Basis(3), Factor(0)}, kAusEndlos, 0xFF, ""},
-        TimeCase{"AfterAusStartsAtAQuarterAgain", -1, {Factor(5), Basis(3), Factor(0), Factor(7)},
-                 {true, "endlos", "7", "0.25 s", "1.75 s"}, 0x07, "1.75 s"},
-        TimeCase{"Sofort", -1, {Cmd(5), Factor(5), Basis(3), Factor(16)},
-                 {true, "sofort", "sofort", " ", " "}, 0x00, "0.00 s"},
-        TimeCase{"Endlos", -1, {Cmd(17), Factor(16)}, {true, "endlos", "endlos", " ", " "}, 0x00,
+        TimeCase{"AfterAusStartsAtAQuarterAgain",
+                 -1,
+                 {Factor(5), Basis(3), Factor(0), Factor(7)},
+                 {true, "endlos", "7", "0.25 s", "1.75 s"},
+                 0x07,
+                 "1.75 s"},
+        TimeCase{"Sofort",
+                 -1,
+                 {Cmd(5), Factor(5), Basis(3), Factor(16)},
+                 {true, "sofort", "sofort", " ", " "},
+                 0x00,
                  "0.00 s"},
-        TimeCase{"EndlosWithoutACommandPick", -1, {Factor(16)},
-                 {true, "endlos", "endlos", " ", " "}, 0x00, "0.00 s"},
-        TimeCase{"AfterTheLastEntryStartsAtAQuarter", -1,
+        TimeCase{"Endlos",
+                 -1,
+                 {Cmd(17), Factor(16)},
+                 {true, "endlos", "endlos", " ", " "},
+                 0x00,
+                 "0.00 s"},
+        TimeCase{"EndlosWithoutACommandPick",
+                 -1,
+                 {Factor(16)},
+                 {true, "endlos", "endlos", " ", " "},
+                 0x00,
+                 "0.00 s"},
+        TimeCase{"AfterTheLastEntryStartsAtAQuarter",
+                 -1,
                  {Cmd(5), Factor(4), Basis(5), Factor(16), Factor(2)},
-                 {true, "sofort", "2", "0.25 s", "0.50 s"}, 0x02, "0.50 s"},
-        TimeCase{"RampFirstEntryIsFactorOne", -1, {Cmd(26), Factor(3), Factor(0)}, kRampPreset,
-                 0x01, "0.25 s"},
-        TimeCase{"RampFactor", -1, {Cmd(27), Factor(3)},
-                 {false, "sofort", "4", "0.25 s", "1.00 s"}, 0x04, "1.00 s"},
-        TimeCase{"RampFactorAndBasis", -1, {Cmd(26), Factor(2), Basis(2)},
-                 {false, "sofort", "3", "1 s", "3.00 s"}, 0x23, "3.00 s"},
-        TimeCase{"RampLastEntry", -1, {Cmd(26), Factor(15)}, {false, "sofort", "sofort", " ", " "},
-                 0x00, "0.00 s"}),
+                 {true, "sofort", "2", "0.25 s", "0.50 s"},
+                 0x02,
+                 "0.50 s"},
+        TimeCase{"RampFirstEntryIsFactorOne",
+                 -1,
+                 {Cmd(26), Factor(3), Factor(0)},
+                 kRampPreset,
+                 0x01,
+                 "0.25 s"},
+        TimeCase{"RampFactor",
+                 -1,
+                 {Cmd(27), Factor(3)},
+                 {false, "sofort", "4", "0.25 s", "1.00 s"},
+                 0x04,
+                 "1.00 s"},
+        TimeCase{"RampFactorAndBasis",
+                 -1,
+                 {Cmd(26), Factor(2), Basis(2)},
+                 {false, "sofort", "3", "1 s", "3.00 s"},
+                 0x23,
+                 "3.00 s"},
+        TimeCase{"RampLastEntry",
+                 -1,
+                 {Cmd(26), Factor(15)},
+                 {false, "sofort", "sofort", " ", " "},
+                 0x00,
+                 "0.00 s"}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     StoredActions, TimeControls,
-    ::testing::Values(
-        TimeCase{"TimedOpensAsStored", kTimed, {}, {true, "sofort", "3", "1 s", "3.00 s"}, 0x23,
-                 "3.00 s"},
-        TimeCase{"TimedKeepsItsBasisForTheNextFactor", kTimed, {Factor(7)},
-                 {true, "sofort", "7", "1 s", "7.00 s"}, 0x27, "7.00 s"},
-        TimeCase{"RampTimeOpensAsStored", kRampTimed, {},
-                 {false, "sofort", "5", "0.5 s", "2.50 s"}, 0x15, "2.50 s"},
-        TimeCase{"RampTimeKeepsItsBasisForTheNextFactor", kRampTimed, {Factor(0)},
-                 {false, "sofort", "1", "0.5 s", "0.50 s"}, 0x11, "0.50 s"},
-        TimeCase{"RampStoredImmediateOpensAtSofort", kRampSofort, {},
-                 {false, "sofort", "sofort", " ", " "}, 0x00, "0.00 s"},
-        TimeCase{"EndlessOpensAtEndlos", kEndless, {}, {true, "endlos", "endlos", " ", " "}, 0x00,
-                 "0.00 s"},
-        TimeCase{"NoTimeOpensAtAus", kOff, {}, kAusSofort, 0xFF, ""},
-        TimeCase{"DimWithAStoredTimeStoresNone", kDimTimed, {}, kDim, 0xFF, ""}),
+    ::testing::Values(TimeCase{"TimedOpensAsStored",
+                               kTimed,
+                               {},
+                               {true, "sofort", "3", "1 s", "3.00 s"},
+                               0x23,
+                               "3.00 s"},
+                      TimeCase{"TimedKeepsItsBasisForTheNextFactor",
+                               kTimed,
+                               {Factor(7)},
+                               {true, "sofort", "7", "1 s", "7.00 s"},
+                               0x27,
+                               "7.00 s"},
+                      TimeCase{"RampTimeOpensAsStored",
+                               kRampTimed,
+                               {},
+                               {false, "sofort", "5", "0.5 s", "2.50 s"},
+                               0x15,
+                               "2.50 s"},
+                      TimeCase{"RampTimeKeepsItsBasisForTheNextFactor",
+                               kRampTimed,
+                               {Factor(0)},
+                               {false, "sofort", "1", "0.5 s", "0.50 s"},
+                               0x11,
+                               "0.50 s"},
+                      TimeCase{"RampStoredImmediateOpensAtSofort",
+                               kRampSofort,
+                               {},
+                               {false, "sofort", "sofort", " ", " "},
+                               0x00,
+                               "0.00 s"},
+                      TimeCase{"EndlessOpensAtEndlos",
+                               kEndless,
+                               {},
+                               {true, "endlos", "endlos", " ", " "},
+                               0x00,
+                               "0.00 s"},
+                      TimeCase{"NoTimeOpensAtAus", kOff, {}, kAusSofort, 0xFF, ""},
+                      TimeCase{"DimWithAStoredTimeStoresNone", kDimTimed, {}, kDim, 0xFF, ""}),
     CaseName);
 
 TEST_F(ActionDialog, EmptyAddressIsRefusedAloneAndTheFocusGoesThere) {
@@ -403,17 +504,20 @@ TEST_F(ActionDialog, EmptyAddressIsRefusedAloneAndTheFocusGoesThere) {
 
 TEST_F(ActionDialog, BothFieldsWrongGiveTwoRulesHouseCodeFirst) {
     Begin();
-    OpenAction(kTimed, [this](window::Dialog& d) {
-        Type(d, res::IDC_AKTION_HAUSCODE, "12345678");
-        Type(d, res::IDC_AKTION_ADRESSE, "");
-        Click(d, window::IDOK);
-        EXPECT_FALSE(d.IsEnded());
-        ExpectRules(0, {kHouseRule, kAddressRule}, d);
-        EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_HAUSCODE), " ");
-        EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_ADRESSE), " ");
-        EXPECT_TRUE(d.GetDlgItem(res::IDC_AKTION_ADRESSE)->HasFocus());
-        PressEscape(d);
-    }, [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), m_rowsBefore); });
+    OpenAction(
+        kTimed,
+        [this](window::Dialog& d) {
+            Type(d, res::IDC_AKTION_HAUSCODE, "12345678");
+            Type(d, res::IDC_AKTION_ADRESSE, "");
+            Click(d, window::IDOK);
+            EXPECT_FALSE(d.IsEnded());
+            ExpectRules(0, {kHouseRule, kAddressRule}, d);
+            EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_HAUSCODE), " ");
+            EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_ADRESSE), " ");
+            EXPECT_TRUE(d.GetDlgItem(res::IDC_AKTION_ADRESSE)->HasFocus());
+            PressEscape(d);
+        },
+        [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), m_rowsBefore); });
     EXPECT_EQ(Serialized(), store::SerializeTable(m_table));
 }
 
@@ -462,22 +566,26 @@ INSTANTIATE_TEST_SUITE_P(Values, FieldRefusal,
 
 TEST_F(ActionDialog, OkOnAnEditReplacesItsRowInPlace) {
     Begin();
-    OpenAction(kRampTimed, [](window::Dialog& d) {
-        EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_HAUSCODE), "12341234");
-        EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_ADRESSE), "4321");
-        EXPECT_EQ(ShownText(Combo(d, res::IDC_BEFEHL)), "Rampenzeit (up) programmieren");
-        EXPECT_EQ(d.GetDlgItemText(res::IDC_KOMMENTAR), "Rampe auf");
-        Type(d, res::IDC_AKTION_HAUSCODE, "11112222");
-        Type(d, res::IDC_AKTION_ADRESSE, "2341");
-        PickComboEntry(d, res::IDC_BEFEHL, 23);
-        Type(d, res::IDC_KOMMENTAR, "Tür");
-        Click(d, window::IDOK);
-        EXPECT_TRUE(d.IsEnded());
-    }, [this](window::ListCtrl& rows) {
-        Rows expected = m_rowsBefore;
-        expected[kRampTimed] = {"11112222", "2341", "Aus für -> alter Zustand", "2.50 s", "Tür"};
-        EXPECT_EQ(RowTexts(rows), expected);
-    });
+    OpenAction(
+        kRampTimed,
+        [](window::Dialog& d) {
+            EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_HAUSCODE), "12341234");
+            EXPECT_EQ(d.GetDlgItemText(res::IDC_AKTION_ADRESSE), "4321");
+            EXPECT_EQ(ShownText(Combo(d, res::IDC_BEFEHL)), "Rampenzeit (up) programmieren");
+            EXPECT_EQ(d.GetDlgItemText(res::IDC_KOMMENTAR), "Rampe auf");
+            Type(d, res::IDC_AKTION_HAUSCODE, "11112222");
+            Type(d, res::IDC_AKTION_ADRESSE, "2341");
+            PickComboEntry(d, res::IDC_BEFEHL, 23);
+            Type(d, res::IDC_KOMMENTAR, "Tür");
+            Click(d, window::IDOK);
+            EXPECT_TRUE(d.IsEnded());
+        },
+        [this](window::ListCtrl& rows) {
+            Rows expected = m_rowsBefore;
+            expected[kRampTimed] = {"11112222", "2341", "Aus für -> alter Zustand", "2.50 s",
+                                    "Tür"};
+            EXPECT_EQ(RowTexts(rows), expected);
+        });
     EXPECT_EQ(Record().actionCount, kActions);
     const store::MakroAction& a = Record().actions[kRampTimed];
     EXPECT_EQ(a.houseCode, 0x0055);
@@ -493,17 +601,21 @@ TEST_F(ActionDialog, OkOnAnEditReplacesItsRowInPlace) {
 
 TEST_F(ActionDialog, OkOnANewActionAppendsTheLastRow) {
     Begin();
-    OpenAction(-1, [](window::Dialog& d) {
-        Type(d, res::IDC_AKTION_ADRESSE, "1234");
-        PickComboEntry(d, res::IDC_BEFEHL, 3);
-        Type(d, res::IDC_KOMMENTAR, "Flurlicht");
-        Click(d, window::IDOK);
-        EXPECT_TRUE(d.IsEnded());
-    }, [this](window::ListCtrl& rows) {
-        Rows expected = m_rowsBefore;
-        expected.push_back({"43214321", "1234", "Ein (auf Helligkeitsstufe 3)", "", "Flurlicht"});
-        EXPECT_EQ(RowTexts(rows), expected);
-    });
+    OpenAction(
+        -1,
+        [](window::Dialog& d) {
+            Type(d, res::IDC_AKTION_ADRESSE, "1234");
+            PickComboEntry(d, res::IDC_BEFEHL, 3);
+            Type(d, res::IDC_KOMMENTAR, "Flurlicht");
+            Click(d, window::IDOK);
+            EXPECT_TRUE(d.IsEnded());
+        },
+        [this](window::ListCtrl& rows) {
+            Rows expected = m_rowsBefore;
+            expected.push_back(
+                {"43214321", "1234", "Ein (auf Helligkeitsstufe 3)", "", "Flurlicht"});
+            EXPECT_EQ(RowTexts(rows), expected);
+        });
     ASSERT_EQ(Record().actionCount, kActions + 1);
     const store::MakroAction& a = Record().actions[kActions];
     EXPECT_EQ(a.houseCode, 0xE4E4);
@@ -544,17 +656,23 @@ class CommentField : public ActionDialog, public ::testing::WithParamInterface<C
 TEST_P(CommentField, KeepsWhatTheFileCanStore) {
     const CommentCase& c = GetParam();
     Begin();
-    OpenAction(kTimed, [&c](window::Dialog& d) {
-        Type(d, res::IDC_KOMMENTAR, c.typed);
-        EXPECT_EQ(d.GetDlgItemText(res::IDC_KOMMENTAR), c.stored);
-        Click(d, window::IDOK);
-    }, [&c](window::ListCtrl& rows) { EXPECT_EQ(rows.GetItemText(kTimed, 4), c.stored); });
+    OpenAction(
+        kTimed,
+        [&c](window::Dialog& d) {
+            Type(d, res::IDC_KOMMENTAR, c.typed);
+            EXPECT_EQ(d.GetDlgItemText(res::IDC_KOMMENTAR), c.stored);
+            Click(d, window::IDOK);
+        },
+        [&c](window::ListCtrl& rows) { EXPECT_EQ(rows.GetItemText(kTimed, 4), c.stored); });
     EXPECT_EQ(Record().actions[kTimed].comment.str(), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Typed, CommentField,
-    ::testing::Values(CommentCase{"Umlauts", "Küche Größe", "K\xFC" "che Gr\xF6\xDF" "e"},
+    ::testing::Values(CommentCase{"Umlauts", "Küche Größe",
+                                  "K\xFC"
+                                  "che Gr\xF6\xDF"
+                                  "e"},
                       CommentCase{"OutsideCodePage", "a☺b", "ab"},
                       CommentCase{"EuroSign", "5 € ☺", "5 \x80 "},
                       CommentCase{"AtMost255", std::string(300, 'x'), std::string(255, 'x')},
@@ -578,30 +696,31 @@ class CancelledEdit : public ActionDialog, public ::testing::WithParamInterface<
 TEST_P(CancelledEdit, ChangesNothing) {
     const CancelCase& c = GetParam();
     Begin();
-    OpenAction(c.action, [&c](window::Dialog& d) {
-        Type(d, res::IDC_AKTION_HAUSCODE, "11111111");
-        Type(d, res::IDC_AKTION_ADRESSE, "2222");
-        Pick(d, {Cmd(9), Factor(4), Basis(6)});
-        Type(d, res::IDC_KOMMENTAR, "verworfen");
-        switch (c.leave) {
-            case Leave::Abbrechen: Click(d, window::IDCANCEL); break;
-            case Leave::Escape: PressEscape(d); break;
-            case Leave::CloseBox: PressCloseBox(d); break;
-        }
-        EXPECT_TRUE(d.IsEnded());
-    }, [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), m_rowsBefore); });
+    OpenAction(
+        c.action,
+        [&c](window::Dialog& d) {
+            Type(d, res::IDC_AKTION_HAUSCODE, "11111111");
+            Type(d, res::IDC_AKTION_ADRESSE, "2222");
+            Pick(d, {Cmd(9), Factor(4), Basis(6)});
+            Type(d, res::IDC_KOMMENTAR, "verworfen");
+            switch (c.leave) {
+                case Leave::Abbrechen: Click(d, window::IDCANCEL); break;
+                case Leave::Escape: PressEscape(d); break;
+                case Leave::CloseBox: PressCloseBox(d); break;
+            }
+            EXPECT_TRUE(d.IsEnded());
+        },
+        [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), m_rowsBefore); });
     EXPECT_EQ(Serialized(), store::SerializeTable(m_table));
     EXPECT_EQ(Record().actions[kActions].comment, "");
     EXPECT_TRUE(driver.boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, CancelledEdit,
-                         ::testing::Values(CancelCase{Leave::Abbrechen, kTimed},
-                                           CancelCase{Leave::Escape, kTimed},
-                                           CancelCase{Leave::CloseBox, kTimed},
-                                           CancelCase{Leave::Abbrechen, -1},
-                                           CancelCase{Leave::Escape, -1},
-                                           CancelCase{Leave::CloseBox, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CancelledEdit,
+    ::testing::Values(CancelCase{Leave::Abbrechen, kTimed}, CancelCase{Leave::Escape, kTimed},
+                      CancelCase{Leave::CloseBox, kTimed}, CancelCase{Leave::Abbrechen, -1},
+                      CancelCase{Leave::Escape, -1}, CancelCase{Leave::CloseBox, -1}));
 
 TEST_F(ActionDialog, SendenWithoutControllerShowsOnlyZugriffsfehler) {
     NoController();
@@ -674,20 +793,41 @@ TEST_P(Senden, SendsTheShownActionOnceAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Actions, Senden,
     ::testing::Values(
-        SendCase{"TimedLevel", -1, "12341234", "1234", {Cmd(5), Factor(3), Basis(2)},
+        SendCase{"TimedLevel",
+                 -1,
+                 "12341234",
+                 "1234",
+                 {Cmd(5), Factor(3), Basis(2)},
                  {0x53, 0x1B, 0x1B, 0x1B, 0x25, 0x23}},
-        SendCase{"Endless", -1, "12341234", "1234", {Cmd(17), Factor(16)},
+        SendCase{"Endless",
+                 -1,
+                 "12341234",
+                 "1234",
+                 {Cmd(17), Factor(16)},
                  {0x53, 0x1B, 0x1B, 0x1B, 0x11, 0x00}},
-        SendCase{"RampPreset", -1, "12341234", "1234", {Cmd(26)},
-                 {0x53, 0x1B, 0x1B, 0x1B, 0x3C, 0x01}},
-        SendCase{"NoTimeSetsBit5", -1, "44444444", "4321", {}, {0x53, 0xFF, 0xFF, 0xE4, 0x20, 0xFF}},
-        SendCase{"DimSendsNoTime", -1, "12341234", "1234", {Cmd(21)},
+        SendCase{
+            "RampPreset", -1, "12341234", "1234", {Cmd(26)}, {0x53, 0x1B, 0x1B, 0x1B, 0x3C, 0x01}},
+        SendCase{
+            "NoTimeSetsBit5", -1, "44444444", "4321", {}, {0x53, 0xFF, 0xFF, 0xE4, 0x20, 0xFF}},
+        SendCase{"DimSendsNoTime",
+                 -1,
+                 "12341234",
+                 "1234",
+                 {Cmd(21)},
                  {0x53, 0x1B, 0x1B, 0x1B, 0x35, 0xFF}},
-        SendCase{"HighCodeImmediately", -1, "11111111", "1111", {Cmd(29), Factor(16)},
+        SendCase{"HighCodeImmediately",
+                 -1,
+                 "11111111",
+                 "1111",
+                 {Cmd(29), Factor(16)},
                  {0x53, 0x00, 0x00, 0x00, 0x1F, 0x00}},
-        SendCase{"StoredEndless", kEndless, nullptr, nullptr, {},
-                 {0x53, 0xFF, 0xFF, 0xFF, 0x11, 0x00}},
-        SendCase{"StoredRampTime", kRampTimed, nullptr, nullptr, {},
+        SendCase{
+            "StoredEndless", kEndless, nullptr, nullptr, {}, {0x53, 0xFF, 0xFF, 0xFF, 0x11, 0x00}},
+        SendCase{"StoredRampTime",
+                 kRampTimed,
+                 nullptr,
+                 nullptr,
+                 {},
                  {0x53, 0x1B, 0x1B, 0xE4, 0x3C, 0x15}}),
     [](const ::testing::TestParamInfo<SendCase>& info) { return info.param.name; });
 
@@ -717,7 +857,8 @@ TEST_F(ActionDialog, SendenWithWrongFieldsSendsNothingAndFreesThePort) {
     EXPECT_EQ(Record().actionCount, kActions);
 }
 
-class SendenFailure : public ActionDialog, public ::testing::WithParamInterface<testsupport::Fault> {};
+class SendenFailure : public ActionDialog,
+                      public ::testing::WithParamInterface<testsupport::Fault> {};
 
 TEST_P(SendenFailure, ShowsFehlerBeimSendenAndTheNextClickWorks) {
     AttachController();
@@ -725,22 +866,26 @@ TEST_P(SendenFailure, ShowsFehlerBeimSendenAndTheNextClickWorks) {
     Begin();
     const std::string line = controller->DevicePath();
     const int idle = OpenDescriptors(line);
-    OpenAction(kTimed, [this, &line, idle](window::Dialog& d) {
-        Click(d, res::IDC_SENDEN);
-        EXPECT_FALSE(d.IsEnded());
-        ASSERT_EQ(driver.boxes.size(), 1u);
-        EXPECT_EQ(driver.boxes[0].text, "Fehler beim Senden");
-        EXPECT_EQ(driver.boxes[0].caption, kTitle);
-        EXPECT_EQ(driver.boxes[0].type, MB_OK);
-        EXPECT_EQ(driver.boxes[0].owner, &d);
-        EXPECT_EQ(OpenDescriptors(line), idle) << "the port stayed open";
-        Click(d, res::IDC_SENDEN);
-        EXPECT_EQ(driver.boxes.size(), 1u);
-        const std::vector<std::uint8_t> timed{0x53, 0x1B, 0x1B, 0x1B, 0x25, 0x23};
-        EXPECT_EQ(controller->Requests(), (std::vector<std::vector<std::uint8_t>>{timed, timed}));
-        EXPECT_EQ(OpenDescriptors(line), idle);
-        PressEscape(d);
-    }, [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), m_rowsBefore); });
+    OpenAction(
+        kTimed,
+        [this, &line, idle](window::Dialog& d) {
+            Click(d, res::IDC_SENDEN);
+            EXPECT_FALSE(d.IsEnded());
+            ASSERT_EQ(driver.boxes.size(), 1u);
+            EXPECT_EQ(driver.boxes[0].text, "Fehler beim Senden");
+            EXPECT_EQ(driver.boxes[0].caption, kTitle);
+            EXPECT_EQ(driver.boxes[0].type, MB_OK);
+            EXPECT_EQ(driver.boxes[0].owner, &d);
+            EXPECT_EQ(OpenDescriptors(line), idle) << "the port stayed open";
+            Click(d, res::IDC_SENDEN);
+            EXPECT_EQ(driver.boxes.size(), 1u);
+            const std::vector<std::uint8_t> timed{0x53, 0x1B, 0x1B, 0x1B, 0x25, 0x23};
+            EXPECT_EQ(controller->Requests(),
+                      (std::vector<std::vector<std::uint8_t>>{timed, timed}));
+            EXPECT_EQ(OpenDescriptors(line), idle);
+            PressEscape(d);
+        },
+        [this](window::ListCtrl& rows) { EXPECT_EQ(RowTexts(rows), m_rowsBefore); });
     EXPECT_EQ(Serialized(), store::SerializeTable(m_table));
 }
 

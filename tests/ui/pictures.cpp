@@ -4,17 +4,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/cp1252.h"
 #include "platform/window/application.h"
-#include "platform/window/testing.h"
 #include "platform/window/programfolder.h"
+#include "platform/window/testing.h"
 #include "res/resource.h"
 #include "samples.h"
 #include "store/codecs.h"
-#include "base/cp1252.h"
 #include "support/controller_emulator.h"
 #include "support/pty_bridge.h"
-#include "uidriver.h"
 #include "ui/korvozantapp.h"
+#include "uidriver.h"
 
 namespace {
 

@@ -56,7 +56,16 @@ struct MacroInput {
 
 const std::vector<MacroInput>& Macros() {
     static const std::vector<MacroInput> macros{
-        {"Frühstück", {res::IDC_MONTAG, res::IDC_FREITAG}, false, 7, 30, 45, 17, "12341234", "4321", 2,
+        {"Frühstück",
+         {res::IDC_MONTAG, res::IDC_FREITAG},
+         false,
+         7,
+         30,
+         45,
+         17,
+         "12341234",
+         "4321",
+         2,
          {
              // 0x02 and 0x10 are escaped on the wire.
              {"11111113", "1211", 5, 3, 2, "Küche", 0x0002, 0x10, 0x23,
@@ -67,25 +76,42 @@ const std::vector<MacroInput>& Macros() {
              {"12341234", "1111", 26, 1, 3, "Rampe", 0x1B1B, 0x00, 0x32,
               "Rampenzeit (up) programmieren", "4.00 s"},
          },
-         0x22, 0x071E, 0x1B1B, 0xE4,
-         {"Frühstück", "12341234", "4321", "Ein (auf alte Helligkeitsstufe)", "Eingang 2", "Mo, Fr ",
-          "07:30"}},
-        {"Rollladen", {}, true, 1, 45, 10, -1, "", "", 0,
+         0x22,
+         0x071E,
+         0x1B1B,
+         0xE4,
+         {"Frühstück", "12341234", "4321", "Ein (auf alte Helligkeitsstufe)", "Eingang 2",
+          "Mo, Fr ", "07:30"}},
+        {"Rollladen",
+         {},
+         true,
+         1,
+         45,
+         10,
+         -1,
+         "",
+         "",
+         0,
          {
              // The ramp preset left as it is.
              {"44444444", "4444", 27, -1, -1, "", 0xFFFF, 0xFF, 0x01,
               "Rampenzeit (down) programmieren", "0.25 s"},
-             {"21212121", "3412", 0, 15, 12, "Zeitschaltung", 0x4444, 0xB1, 0xCF, "Aus", "04:16:00"},
+             {"21212121", "3412", 0, 15, 12, "Zeitschaltung", 0x4444, 0xB1, 0xCF, "Aus",
+              "04:16:00"},
              {"11111111", "1111", 18, -1, -1, "", 0x0000, 0x00, 0xFF,
               "Toggeln (Aus <-> alter Zustand)", ""},
          },
-         0x80, 0x012D, 0x0000, 0x00, {"Rollladen", "", "", "", "", "Intervall", "01:45"}},
+         0x80,
+         0x012D,
+         0x0000,
+         0x00,
+         {"Rollladen", "", "", "", "", "Intervall", "01:45"}},
     };
     return macros;
 }
 
-constexpr int kWeekdayBoxes[] = {res::IDC_MONTAG,  res::IDC_DIENSTAG, res::IDC_MITTWOCH,
-                                 res::IDC_DONNERSTAG, res::IDC_FREITAG, res::IDC_SAMSTAG,
+constexpr int kWeekdayBoxes[] = {res::IDC_MONTAG,     res::IDC_DIENSTAG, res::IDC_MITTWOCH,
+                                 res::IDC_DONNERSTAG, res::IDC_FREITAG,  res::IDC_SAMSTAG,
                                  res::IDC_SONNTAG};
 
 std::uint8_t RadioCode(int command) {
@@ -189,15 +215,18 @@ protected:
             EXPECT_EQ(Utf8(d.GetDlgItemText(res::IDC_MAKRO_NAME)), m.name);
             EXPECT_EQ(d.GetDlgItemText(res::IDC_SENDER_HAUSCODE), m.triggerHouseCode);
             EXPECT_EQ(d.GetDlgItemText(res::IDC_SENDER_ADRESSE), m.triggerAddress);
-            EXPECT_EQ(d.GetDlgItem(res::IDC_SENDER_HAUSCODE)->IsWindowEnabled(), m.triggerCommand >= 0);
+            EXPECT_EQ(d.GetDlgItem(res::IDC_SENDER_HAUSCODE)->IsWindowEnabled(),
+                      m.triggerCommand >= 0);
             EXPECT_EQ(d.GetDlgItem<window::ComboBox>(res::IDC_SENDER_BEFEHL)->GetCurSel(),
                       m.triggerCommand >= 0 ? m.triggerCommand : 30);
             EXPECT_EQ(d.GetDlgItem<window::ComboBox>(res::IDC_EINGANG)->GetCurSel(), m.input);
             for (const int box : kWeekdayBoxes) {
-                const bool written = std::find(m.weekdays.begin(), m.weekdays.end(), box) != m.weekdays.end();
+                const bool written =
+                    std::find(m.weekdays.begin(), m.weekdays.end(), box) != m.weekdays.end();
                 EXPECT_EQ(d.GetDlgItem<window::Button>(box)->GetCheck(), written ? 1 : 0) << box;
             }
-            EXPECT_EQ(d.GetDlgItem<window::Button>(res::IDC_INTERVALL)->GetCheck(), m.interval ? 1 : 0);
+            EXPECT_EQ(d.GetDlgItem<window::Button>(res::IDC_INTERVALL)->GetCheck(),
+                      m.interval ? 1 : 0);
             auto* picker = d.GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT);
             EXPECT_TRUE(picker->IsWindowEnabled());
             const std::time_t shown = picker->GetTime();
@@ -259,7 +288,8 @@ TEST_F(Road, TwoMacrosWrittenLoadedIntoTheControllerAndFoundAgain) {
     ASSERT_EQ(List().GetItemCount(), 2);
     for (int row = 0; row < 2; ++row) {
         const MacroInput& m = Macros()[row];
-        for (int c = 0; c < 7; ++c) EXPECT_EQ(Utf8(List().GetItemText(row, c)), m.row[c]) << row << "," << c;
+        for (int c = 0; c < 7; ++c)
+            EXPECT_EQ(Utf8(List().GetItemText(row, c)), m.row[c]) << row << "," << c;
         ExpectDialogShows(row, m);
     }
 }

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "store/codecs.h"
 #include "base/cp1252.h"
+#include "store/codecs.h"
 #include "store/makrofile.h"
 
 namespace korvo::uitest {
@@ -24,8 +24,8 @@ TempFolder::~TempFolder() {
 namespace {
 
 store::Makro Macro(const char* utf8Name, std::uint32_t house, std::uint32_t address,
-                   std::uint8_t command, std::uint8_t flags, std::uint16_t time,
-                   std::uint8_t input, int actions) {
+                   std::uint8_t command, std::uint8_t flags, std::uint16_t time, std::uint8_t input,
+                   int actions) {
     store::Makro m;
     m.name = base::Utf8ToCp1252(utf8Name);
     m.houseCode = store::EncodeDigits(house, 8);
@@ -51,10 +51,10 @@ store::MakroTable SampleTable() {
     store::MakroTable table;
     table.houseCode = 12341234;
     table.macros[0] = Macro("Licht Flur ein", 12341234, 1111, 17, 0, store::kUnscheduled, 2, 2);
-    table.macros[1] = Macro("Rollläden schließen", 0, 0, store::kNoTriggerCommand, 0x3E, 0x1600,
-                            0, 3);
-    table.macros[2] = Macro("Heizung Büro (Wochenende)", 0, 0, store::kNoTriggerCommand, 0x41,
-                            0x0905, 0, 1);
+    table.macros[1] =
+        Macro("Rollläden schließen", 0, 0, store::kNoTriggerCommand, 0x3E, 0x1600, 0, 3);
+    table.macros[2] =
+        Macro("Heizung Büro (Wochenende)", 0, 0, store::kNoTriggerCommand, 0x41, 0x0905, 0, 1);
     table.macros[3] = Macro("Gartenbewässerung", 43214321, 2222, 3, 0x80, 0x000F, 0, 4);
     table.macros[4] = Macro("Alarm Außentür", 11112222, 4321, 0, 0, store::kUnscheduled, 6, 1);
     table.count = 5;

@@ -7,8 +7,8 @@
 #include "platform/window/winconst.h"
 #include "res/resource.h"
 #include "store/clock.h"
-#include "uidriver.h"
 #include "ui/startintervall.h"
+#include "uidriver.h"
 
 namespace korvo::uitest {
 namespace {
@@ -50,21 +50,20 @@ TEST_P(StartTime, IsComparedWithThePcsTimeOfDay) {
         EXPECT_EQ(dialog.m_start, c.pickHour << 8 | c.pickMinute);
     } else {
         ASSERT_EQ(driver.boxes.size(), 1u);
-        EXPECT_EQ(driver.boxes[0].text, "Die Intervall-Startzeit darf nicht in der Vergangenheit liegen");
+        EXPECT_EQ(driver.boxes[0].text,
+                  "Die Intervall-Startzeit darf nicht in der Vergangenheit liegen");
         EXPECT_EQ(driver.boxes[0].caption, "Startzeit liegt in der Vergangenheit");
         EXPECT_EQ(driver.boxes[0].type, window::MB_ICONHAND | window::MB_OK);
         EXPECT_EQ(dialog.m_start, c.nowHour << 8 | c.nowMinute);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, StartTime,
-                         ::testing::Values(Case{14, 30, 40, 14, 30, 0, true},
-                                           Case{14, 30, 40, 14, 29, 59, false},
-                                           Case{14, 30, 40, 14, 31, 59, true},
-                                           Case{14, 30, 40, 15, 0, 0, true},
-                                           Case{14, 30, 40, 13, 59, 0, false},
-                                           Case{23, 50, 0, 0, 10, 0, false},
-                                           Case{0, 0, 0, 0, 0, 0, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Times, StartTime,
+    ::testing::Values(Case{14, 30, 40, 14, 30, 0, true}, Case{14, 30, 40, 14, 29, 59, false},
+                      Case{14, 30, 40, 14, 31, 59, true}, Case{14, 30, 40, 15, 0, 0, true},
+                      Case{14, 30, 40, 13, 59, 0, false}, Case{23, 50, 0, 0, 10, 0, false},
+                      Case{0, 0, 0, 0, 0, 0, true}));
 
 TEST(StartTime, StartsAtNowAndEscapeOrCloseBoxCancel) {
     const std::time_t now = LocalTimeToday(9, 15, 0);

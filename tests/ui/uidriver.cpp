@@ -10,9 +10,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "base/cp1252.h"
 #include "platform/window/testing.h"
 #include "platform/window/waitcursor.h"
-#include "base/cp1252.h"
 
 namespace korvo::uitest {
 
@@ -70,7 +70,8 @@ void Click(window::Wnd& parent, int id) {
     QWidget* widget = Control(parent, id);
     auto* button = qobject_cast<QAbstractButton*>(widget);
     ASSERT_NE(button, nullptr) << "control " << id << " is no button";
-    ASSERT_TRUE(button->isEnabled() && button->isVisible()) << "control " << id << " cannot be clicked";
+    ASSERT_TRUE(button->isEnabled() && button->isVisible())
+        << "control " << id << " cannot be clicked";
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
@@ -129,10 +130,11 @@ namespace {
 
 QPoint RowPoint(QTreeWidget* tree, int row) {
     if (row < 0) {
-        const int below = tree->topLevelItemCount() == 0
-                              ? 5
-                              : tree->visualItemRect(tree->topLevelItem(tree->topLevelItemCount() - 1))
-                                        .bottom() + 5;
+        const int below =
+            tree->topLevelItemCount() == 0
+                ? 5
+                : tree->visualItemRect(tree->topLevelItem(tree->topLevelItemCount() - 1)).bottom() +
+                      5;
         return QPoint(10, below);
     }
     return tree->visualItemRect(tree->topLevelItem(row)).center();

@@ -32,25 +32,17 @@ TEST_P(DlgItemInt, ReadsLeadingBlanksThenDigitsOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DlgItemInt,
-    ::testing::Values(IntCase{"12341234", false, 12341234, true},
-                      IntCase{"   12341234", false, 12341234, true},
-                      IntCase{"\t7", false, 7, true},
-                      IntCase{"", false, 0, false},
-                      IntCase{" ", false, 0, false},
-                      IntCase{"abc", false, 0, false},
-                      IntCase{"1234x", false, 0, false},
-                      IntCase{"1234 ", false, 0, false},
-                      IntCase{"12 34", false, 0, false},
-                      IntCase{"-5", false, 0, false},
-                      IntCase{"+5", false, 0, false},
-                      IntCase{"4294967295", false, 4294967295u, true},
-                      IntCase{"4294967296", false, 0, false},
-                      IntCase{"99999999999999999999", false, 0, false},
-                      IntCase{"-5", true, static_cast<std::uint32_t>(-5), true},
-                      IntCase{"2147483647", true, 2147483647u, true},
-                      IntCase{"2147483648", true, 0, false},
-                      IntCase{"-2147483648", true, 0x80000000u, true},
-                      IntCase{"-2147483649", true, 0, false}));
+    ::testing::Values(
+        IntCase{"12341234", false, 12341234, true}, IntCase{"   12341234", false, 12341234, true},
+        IntCase{"\t7", false, 7, true}, IntCase{"", false, 0, false}, IntCase{" ", false, 0, false},
+        IntCase{"abc", false, 0, false}, IntCase{"1234x", false, 0, false},
+        IntCase{"1234 ", false, 0, false}, IntCase{"12 34", false, 0, false},
+        IntCase{"-5", false, 0, false}, IntCase{"+5", false, 0, false},
+        IntCase{"4294967295", false, 4294967295u, true}, IntCase{"4294967296", false, 0, false},
+        IntCase{"99999999999999999999", false, 0, false},
+        IntCase{"-5", true, static_cast<std::uint32_t>(-5), true},
+        IntCase{"2147483647", true, 2147483647u, true}, IntCase{"2147483648", true, 0, false},
+        IntCase{"-2147483648", true, 0x80000000u, true}, IntCase{"-2147483649", true, 0, false}));
 
 TEST(DlgItemInt, FormatsSignedAndUnsigned) {
     EXPECT_EQ(FormatDlgItemInt(12341234, true), "12341234");

@@ -18,15 +18,11 @@ using Udev = std::unique_ptr<udev, UdevDeleter>;
 using UdevEnumerate = std::unique_ptr<udev_enumerate, UdevDeleter>;
 using UdevDevice = std::unique_ptr<udev_device, UdevDeleter>;
 
-std::string Text(const char* value)
-{
-    return value != nullptr ? value : "";
-}
+std::string Text(const char* value) { return value != nullptr ? value : ""; }
 
 }  // namespace
 
-bool NaturalLess(const std::string& a, const std::string& b)
-{
+bool NaturalLess(const std::string& a, const std::string& b) {
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {
@@ -65,8 +61,7 @@ bool NaturalLess(const std::string& a, const std::string& b)
     return a.size() - i < b.size() - j || (a.size() - i == b.size() - j && a < b);
 }
 
-std::vector<DeviceInfo> UdevDevices()
-{
+std::vector<DeviceInfo> UdevDevices() {
     std::vector<DeviceInfo> devices;
     Udev context(udev_new());
     if (!context) {
@@ -78,9 +73,9 @@ std::vector<DeviceInfo> UdevDevices()
         return devices;
     }
     udev_list_entry* entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get()))
-    {
-        UdevDevice tty(udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
+        UdevDevice tty(
+            udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
         if (!tty) {
             continue;
         }

@@ -16,8 +16,7 @@ using Clock = std::chrono::steady_clock;
 
 // Waits for `events` until the deadline; poll is repeated after a signal.
 // Returns the revents, 0 when the deadline passed, -1 when poll itself fails.
-int WaitFor(int fd, short events, Clock::time_point deadline)
-{
+int WaitFor(int fd, short events, Clock::time_point deadline) {
     for (;;) {
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -35,14 +34,13 @@ int WaitFor(int fd, short events, Clock::time_point deadline)
     }
 }
 
-bool SpeedFor(std::uint32_t baudRate, speed_t& speed)
-{
+bool SpeedFor(std::uint32_t baudRate, speed_t& speed) {
     static constexpr struct {
         std::uint32_t rate;
         speed_t speed;
-    } kSpeeds[] = {{300, B300},       {600, B600},       {1200, B1200},     {2400, B2400},
-                   {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
-                   {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800},
+    } kSpeeds[] = {{300, B300},      {600, B600},       {1200, B1200},     {2400, B2400},
+                   {4800, B4800},    {9600, B9600},     {19200, B19200},   {38400, B38400},
+                   {57600, B57600},  {115200, B115200}, {230400, B230400}, {460800, B460800},
                    {921600, B921600}};
     for (const auto& entry : kSpeeds) {
         if (entry.rate == baudRate) {
@@ -55,8 +53,7 @@ bool SpeedFor(std::uint32_t baudRate, speed_t& speed)
 
 }  // namespace
 
-TtyPort::TtyPort(const std::string& node)
-{
+TtyPort::TtyPort(const std::string& node) {
     m_fd = ::open(node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0) {
         return;
@@ -84,8 +81,7 @@ TtyPort::TtyPort(const std::string& node)
     ::tcflush(m_fd, TCIOFLUSH);
 }
 
-TtyPort::~TtyPort()
-{
+TtyPort::~TtyPort() {
     if (m_fd < 0) {
         return;
     }
@@ -96,13 +92,9 @@ TtyPort::~TtyPort()
     ::close(m_fd);
 }
 
-bool TtyPort::Apply(const termios& settings)
-{
-    return ::tcsetattr(m_fd, TCSANOW, &settings) == 0;
-}
+bool TtyPort::Apply(const termios& settings) { return ::tcsetattr(m_fd, TCSANOW, &settings) == 0; }
 
-bool TtyPort::SetBaudRate(std::uint32_t baudRate)
-{
+bool TtyPort::SetBaudRate(std::uint32_t baudRate) {
     speed_t speed = B0;
     termios settings{};
     if (!SpeedFor(baudRate, speed) || ::tcgetattr(m_fd, &settings) != 0) {
@@ -113,8 +105,7 @@ bool TtyPort::SetBaudRate(std::uint32_t baudRate)
     return Apply(settings);
 }
 
-bool TtyPort::SetLineControl(int dataBits, int parity, int stopBits)
-{
+bool TtyPort::SetLineControl(int dataBits, int parity, int stopBits) {
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     termios settings{};
     if (dataBits < 5 || dataBits > 8 || parity < 0 || parity > 2 ||
@@ -135,8 +126,7 @@ bool TtyPort::SetLineControl(int dataBits, int parity, int stopBits)
     return Apply(settings);
 }
 
-bool TtyPort::SetFlowControl(bool hardware, bool xonXoff)
-{
+bool TtyPort::SetFlowControl(bool hardware, bool xonXoff) {
     termios settings{};
     if (::tcgetattr(m_fd, &settings) != 0) {
         return false;
@@ -152,8 +142,7 @@ bool TtyPort::SetFlowControl(bool hardware, bool xonXoff)
     return Apply(settings);
 }
 
-bool TtyPort::Flush(bool transmit, bool receive)
-{
+bool TtyPort::Flush(bool transmit, bool receive) {
     if (!transmit && !receive) {
         return true;
     }
@@ -162,8 +151,7 @@ bool TtyPort::Flush(bool transmit, bool receive)
 }
 
 TtyPort::Io TtyPort::Read(std::uint8_t* buffer, std::uint32_t length, std::uint32_t timeoutMs,
-                          std::uint32_t& done)
-{
+                          std::uint32_t& done) {
     done = 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     bool polled = false;  // whether poll said readable since the last read
@@ -194,8 +182,7 @@ TtyPort::Io TtyPort::Read(std::uint8_t* buffer, std::uint32_t length, std::uint3
 }
 
 TtyPort::Io TtyPort::Write(const std::uint8_t* buffer, std::uint32_t length,
-                           std::uint32_t timeoutMs, std::uint32_t& done)
-{
+                           std::uint32_t timeoutMs, std::uint32_t& done) {
     done = 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (done < length) {

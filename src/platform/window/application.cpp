@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "platform/window/framewnd.h"
 #include <QIcon>
 #include <QPixmap>
+#include "platform/window/framewnd.h"
 
 #include "detail/qtsupport.h"
 

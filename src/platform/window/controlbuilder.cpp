@@ -6,20 +6,20 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "detail/editwidgets.h"
+#include "detail/listwidget.h"
+#include "detail/qtsupport.h"
+#include "detail/wndimpl.h"
 #include "platform/window/application.h"
 #include "platform/window/button.h"
 #include "platform/window/combobox.h"
 #include "platform/window/datetimectrl.h"
 #include "platform/window/edit.h"
-#include "detail/editwidgets.h"
 #include "platform/window/listctrl.h"
-#include "detail/listwidget.h"
-#include "detail/qtsupport.h"
-#include "detail/wndimpl.h"
 
 namespace korvo::window {
 
@@ -50,7 +50,7 @@ QWidget* MakeEdit(const ControlTemplate& c, QWidget* parent, Wnd& wnd) {
         edit->setFrameShape(Has(c, style::kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
         edit->setTabChangesFocus(true);
         edit->setLineWrapMode(Has(c, style::kAutoHScroll) ? QPlainTextEdit::NoWrap
-                                                           : QPlainTextEdit::WidgetWidth);
+                                                          : QPlainTextEdit::WidgetWidth);
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // The template's few dialog units leave no room for Qt's document margin.
@@ -76,7 +76,7 @@ QWidget* MakeCombo(const ControlTemplate& c, QWidget* parent, Wnd& wnd) {
     // template asks for a scroll bar.
     combo->setMaxVisibleItems(30);
     combo->view()->setVerticalScrollBarPolicy(Has(c, style::kVScroll) ? Qt::ScrollBarAsNeeded
-                                                                       : Qt::ScrollBarAlwaysOff);
+                                                                      : Qt::ScrollBarAlwaysOff);
     QObject::connect(combo, &QComboBox::activated, combo,
                      [&wnd] { NotifyCommand(wnd, CBN_SELCHANGE); });
     return combo;
@@ -163,7 +163,8 @@ std::unique_ptr<Wnd> BuildControl(const ControlTemplate& c, QWidget* parent, Wnd
             auto list = std::make_unique<ListCtrl>();
             widget = MakeListWidget(*list, parent, &dialog, c.id, Has(c, style::kSingleSel));
             if (auto* frame = qobject_cast<QFrame*>(widget)) {
-                frame->setFrameShape(Has(c, style::kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+                frame->setFrameShape(Has(c, style::kBorder) ? QFrame::StyledPanel
+                                                            : QFrame::NoFrame);
             }
             wnd = std::move(list);
             break;

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/window/application.h"
 #include "detail/controlbuilder.h"
-#include "platform/window/framewnd.h"
-#include "platform/window/modalhook.h"
 #include "detail/qtsupport.h"
 #include "detail/wndimpl.h"
+#include "platform/window/application.h"
+#include "platform/window/framewnd.h"
+#include "platform/window/modalhook.h"
 
 namespace korvo::window {
 
@@ -127,7 +127,9 @@ Dialog::~Dialog() { DestroyWindow(); }
 Dialog* Dialog::Running() { return g_running; }
 
 void Dialog::CreateFromTemplate() {
-    Wnd* owner = m_owner ? m_owner : g_running ? static_cast<Wnd*>(g_running) : Application::MainWnd();
+    Wnd* owner = m_owner     ? m_owner
+                 : g_running ? static_cast<Wnd*>(g_running)
+                             : Application::MainWnd();
     m_runningOwner = owner;
     QWidget* ownerWidget = owner ? NativeWidget(*owner) : nullptr;
     auto* widget = new DialogWidget(ownerWidget ? ownerWidget->window() : nullptr, *this);

@@ -15,8 +15,9 @@ QString KeepAnsi(const QString& text, bool digitsOnly) {
     QString kept;
     kept.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
-        const bool allowed = digitsOnly ? (c >= U'0' && c <= U'9')
-                                        : (c == U'\n' || (c >= 0x20 && base::UnicodeToCp1252(c) >= 0));
+        const bool allowed = digitsOnly
+                                 ? (c >= U'0' && c <= U'9')
+                                 : (c == U'\n' || (c >= 0x20 && base::UnicodeToCp1252(c) >= 0));
         if (allowed) kept.append(QChar(static_cast<char16_t>(c)));
     }
     return kept;

@@ -3,13 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QShortcut>
-#include <QHBoxLayout>
-#include <QPainter>
 #include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -138,7 +138,8 @@ bool FrameWnd::LoadMenu(std::span<const MenuEntry> entries) {
                 QAction* action = open.back()->addAction(FromAnsi(entry.text));
                 const int id = entry.id;
                 action->setProperty(kCommandProperty, id);
-                QObject::connect(action, &QAction::triggered, main, [this, id] { SendCommand(id); });
+                QObject::connect(action, &QAction::triggered, main,
+                                 [this, id] { SendCommand(id); });
                 break;
             }
         }

@@ -18,7 +18,8 @@ QTreeWidget* Tree(const Wnd& wnd) { return qobject_cast<QTreeWidget*>(NativeWidg
 // The double-click of the list view, with the row under the mouse.
 class DoubleClickFilter : public QObject {
 public:
-    DoubleClickFilter(QTreeWidget* tree, ListCtrl& list) : QObject(tree), m_tree(tree), m_list(list) {}
+    DoubleClickFilter(QTreeWidget* tree, ListCtrl& list)
+        : QObject(tree), m_tree(tree), m_list(list) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonDblClick) {

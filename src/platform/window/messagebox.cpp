@@ -4,13 +4,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "detail/qtsupport.h"
+#include "detail/wndimpl.h"
 #include "platform/window/application.h"
 #include "platform/window/dialog.h"
 #include "platform/window/framewnd.h"
 #include "platform/window/modalhook.h"
-#include "detail/qtsupport.h"
 #include "platform/window/wnd.h"
-#include "detail/wndimpl.h"
 
 namespace korvo::window {
 
@@ -52,8 +52,7 @@ std::vector<ButtonSpec> ButtonsOf(unsigned type) {
         case MB_RETRYCANCEL:
             return {{IDRETRY, "&Wiederholen", QMessageBox::AcceptRole},
                     {IDCANCEL, "Abbrechen", QMessageBox::RejectRole}};
-        default:
-            return {{IDOK, "OK", QMessageBox::AcceptRole}};
+        default: return {{IDOK, "OK", QMessageBox::AcceptRole}};
     }
 }
 

@@ -1,8 +1,8 @@
 #include "platform/window/programfolder.h"
 
+#include <filesystem>
 #include <optional>
 #include <system_error>
-#include <filesystem>
 
 namespace korvo::window {
 

@@ -3,9 +3,9 @@
 #include <QWidget>
 
 #include "base/cp1252.h"
+#include "detail/wndimpl.h"
 #include "platform/window/dialogunits.h"
 #include "platform/window/wnd.h"
-#include "detail/wndimpl.h"
 
 namespace korvo::window {
 
@@ -13,7 +13,8 @@ QString FromAnsi(std::string_view text) {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
     for (const char c : text) {
-        out.append(QChar(static_cast<char16_t>(base::Cp1252ToUnicode(static_cast<unsigned char>(c)))));
+        out.append(
+            QChar(static_cast<char16_t>(base::Cp1252ToUnicode(static_cast<unsigned char>(c)))));
     }
     return out;
 }
@@ -39,7 +40,8 @@ QString DisplayText(std::string_view text) {
             }
             out.append(QChar('\n'));
         } else {
-            out.append(QChar(static_cast<char16_t>(base::Cp1252ToUnicode(static_cast<unsigned char>(c)))));
+            out.append(
+                QChar(static_cast<char16_t>(base::Cp1252ToUnicode(static_cast<unsigned char>(c)))));
         }
     }
     return out;

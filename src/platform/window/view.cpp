@@ -3,9 +3,9 @@
 #include <QResizeEvent>
 #include <QWidget>
 
-#include "platform/window/framewnd.h"
 #include "detail/qtsupport.h"
 #include "detail/wndimpl.h"
+#include "platform/window/framewnd.h"
 
 namespace korvo::window {
 

@@ -8,11 +8,11 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 
+#include "detail/qtsupport.h"
+#include "detail/wndimpl.h"
 #include "platform/window/dlgitemint.h"
 #include "platform/window/messagebox.h"
 #include "platform/window/modalhook.h"
-#include "detail/qtsupport.h"
-#include "detail/wndimpl.h"
 
 namespace korvo::window {
 
@@ -75,11 +75,13 @@ void Wnd::SetWindowText(std::string_view text) {
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         const bool noPrefix = label->property(kNoPrefixProperty).toBool();
         label->setText(noPrefix ? DisplayText(text) : DisplayText(StripPrefix(text)));
-        label->setProperty(kTextProperty, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        label->setProperty(kTextProperty,
+                           QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         const bool multiLine = button->property(kMultiLineProperty).toBool();
         button->setText(multiLine ? DisplayText(text) : FromAnsi(text));
-        button->setProperty(kTextProperty, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        button->setProperty(kTextProperty,
+                            QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
         group->setTitle(FromAnsi(text));
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {

@@ -9,7 +9,8 @@ namespace korvo::base {
 template <class T>
 class ScopedOverride {
 public:
-    ScopedOverride(T& slot, T value) : m_slot(slot), m_previous(std::exchange(slot, std::move(value))) {}
+    ScopedOverride(T& slot, T value)
+        : m_slot(slot), m_previous(std::exchange(slot, std::move(value))) {}
     ~ScopedOverride() { m_slot = std::move(m_previous); }
     ScopedOverride(const ScopedOverride&) = delete;
     ScopedOverride& operator=(const ScopedOverride&) = delete;

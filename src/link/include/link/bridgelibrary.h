@@ -30,7 +30,8 @@ public:
     virtual int GetProductString(std::uint32_t index, char* buffer, int option) = 0;
     virtual int Open(std::uint32_t index, BridgeHandle* handle) = 0;
     virtual int Close(BridgeHandle handle) = 0;
-    virtual int Read(BridgeHandle handle, void* buffer, std::uint32_t length, std::uint32_t* read) = 0;
+    virtual int Read(BridgeHandle handle, void* buffer, std::uint32_t length,
+                     std::uint32_t* read) = 0;
     virtual int Write(BridgeHandle handle, const void* buffer, std::uint32_t length,
                       std::uint32_t* written) = 0;
     virtual int FlushBuffers(BridgeHandle handle, std::uint8_t transmit, std::uint8_t receive) = 0;

@@ -11,9 +11,9 @@
 namespace korvo::link {
 
 struct Telegram {
-    std::uint16_t houseCode = 0;  // packed
-    std::uint8_t address = 0;     // packed
-    std::uint8_t commandByte = 0; // as received; bit 5 may be set
+    std::uint16_t houseCode = 0;   // packed
+    std::uint8_t address = 0;      // packed
+    std::uint8_t commandByte = 0;  // as received; bit 5 may be set
 };
 
 // Each takes a codec whose port the caller opened; the caller closes it.

@@ -14,7 +14,8 @@ QString KeepAnsi(const QString& text, bool digitsOnly);
 // Strips what the user may not enter in a one-line field; program code sets texts past it.
 class AnsiValidator : public QValidator {
 public:
-    AnsiValidator(bool digitsOnly, QObject* parent) : QValidator(parent), m_digitsOnly(digitsOnly) {}
+    AnsiValidator(bool digitsOnly, QObject* parent)
+        : QValidator(parent), m_digitsOnly(digitsOnly) {}
     State validate(QString& input, int& pos) const override;
 
 private:

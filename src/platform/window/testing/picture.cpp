@@ -40,8 +40,10 @@ bool SaveWindowPicture(const Wnd& wnd, const std::string& path) {
     const QRect box(picture.width() - border - 20, border + 3, 16, 16);
     painter.fillRect(box, QColor(0xD4, 0xD0, 0xC8));
     painter.setPen(QPen(Qt::black, 2));
-    painter.drawLine(box.adjusted(4, 4, -4, -4).topLeft(), box.adjusted(4, 4, -4, -4).bottomRight());
-    painter.drawLine(box.adjusted(4, 4, -4, -4).topRight(), box.adjusted(4, 4, -4, -4).bottomLeft());
+    painter.drawLine(box.adjusted(4, 4, -4, -4).topLeft(),
+                     box.adjusted(4, 4, -4, -4).bottomRight());
+    painter.drawLine(box.adjusted(4, 4, -4, -4).topRight(),
+                     box.adjusted(4, 4, -4, -4).bottomLeft());
     painter.drawPixmap(border, border + caption, client);
     painter.end();
     return picture.save(QString::fromStdString(path), "PNG");

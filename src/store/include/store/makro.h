@@ -26,12 +26,12 @@ struct MakroAction {
 struct Makro {
     std::int32_t actionCount = 0;  // 0..50
     FixedText name;
-    std::uint16_t houseCode = 0;   // packed trigger house code
-    std::uint8_t address = 0;      // packed trigger address
+    std::uint16_t houseCode = 0;               // packed trigger house code
+    std::uint8_t address = 0;                  // packed trigger address
     std::uint8_t command = kNoTriggerCommand;  // 0..30
-    std::uint8_t flags = 0;        // bit 0 Sunday, bits 1-6 Monday..Saturday, bit 7 interval
+    std::uint8_t flags = 0;             // bit 0 Sunday, bits 1-6 Monday..Saturday, bit 7 interval
     std::uint16_t time = kUnscheduled;  // hour << 8 | minute
-    std::uint8_t input = 0;        // 0 none, 1..6
+    std::uint8_t input = 0;             // 0 none, 1..6
     std::array<MakroAction, kMaxActions> actions{};
 };
 

@@ -16,7 +16,8 @@ std::string MakroFilePath(const MakroTable& table);
 
 enum class LoadResult {
     Loaded,   // the whole file was read
-    Missing,  // no file, no regular file, not readable, or empty: the table keeps its constructed state
+    Missing,  // no file, no regular file, not readable, or empty: the table keeps its constructed
+              // state
     Damaged,  // the file breaks the format; the table holds the complete records before the damage
 };
 

@@ -8,10 +8,10 @@
 namespace korvo::store {
 
 struct MakroTable {
-    std::string folder;        // program folder, no trailing separator
-    std::int32_t count = 0;    // used slots, 0..50
+    std::string folder;      // program folder, no trailing separator
+    std::int32_t count = 0;  // used slots, 0..50
     std::array<Makro, kMaxMacros> macros{};
-    std::int32_t houseCode;    // default house code, plain 8-digit decimal
+    std::int32_t houseCode;  // default house code, plain 8-digit decimal
 
     // Empty table with a random default house code.
     MakroTable();

@@ -15,7 +15,7 @@ class ComboBox : public Wnd {
 public:
     int AddString(std::string_view text);
     int InsertString(int index, std::string_view text);  // -1 appends
-    int DeleteString(int index);                          // remaining count or CB_ERR
+    int DeleteString(int index);                         // remaining count or CB_ERR
     void ResetContent();
     int GetCount() const;
     int SetCurSel(int index);  // -1 clears; CB_ERR for an index outside the list

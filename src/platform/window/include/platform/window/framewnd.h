@@ -22,7 +22,8 @@ public:
     bool Create(std::string_view caption, Size outerSize);
     bool LoadMenu(std::span<const MenuEntry> menu);
     // tooltip(id): the tip of a command's button.
-    bool CreateToolBar(const ToolbarTemplate& toolbar, const std::function<std::string(int)>& tooltip);
+    bool CreateToolBar(const ToolbarTemplate& toolbar,
+                       const std::function<std::string(int)>& tooltip);
     void LoadAccelerators(std::span<const Accelerator> accelerators);
     // The child window that fills the client area below the toolbar.
     void SetView(Wnd& view);

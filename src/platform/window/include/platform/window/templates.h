@@ -11,23 +11,23 @@ inline constexpr int kNoId = -1;
 
 enum class ControlKind {
     PushButton,
-    CheckBox,     // automatic check box
+    CheckBox,  // automatic check box
     GroupBox,
-    Static,       // text
-    Icon,         // static picture of the application icon
+    Static,  // text
+    Icon,    // static picture of the application icon
     Edit,
-    ComboBox,     // drop-down with an edit field unless kDropList
-    ListView,     // report mode
-    TimePicker,   // date-time picker in time format
+    ComboBox,    // drop-down with an edit field unless kDropList
+    ListView,    // report mode
+    TimePicker,  // date-time picker in time format
 };
 
 // Control styles of a template.
 namespace style {
 inline constexpr unsigned kVisible = 1u << 0;
 inline constexpr unsigned kDisabled = 1u << 1;
-inline constexpr unsigned kDefault = 1u << 2;      // default push button
+inline constexpr unsigned kDefault = 1u << 2;  // default push button
 inline constexpr unsigned kTabStop = 1u << 3;
-inline constexpr unsigned kGroup = 1u << 4;        // starts a group for the arrow keys
+inline constexpr unsigned kGroup = 1u << 4;  // starts a group for the arrow keys
 inline constexpr unsigned kBorder = 1u << 5;
 inline constexpr unsigned kReadOnly = 1u << 6;
 inline constexpr unsigned kDigits = 1u << 7;       // only digits can be typed
@@ -54,7 +54,7 @@ struct DialogTemplate {
     const char* caption;
     const char* fontName;
     int pointSize;
-    int cx, cy;  // client size in dialog units
+    int cx, cy;                                 // client size in dialog units
     std::span<const ControlTemplate> controls;  // template order is tab order
 };
 
@@ -69,7 +69,7 @@ struct MenuEntry {
 
 struct ToolbarTemplate {
     int id;
-    int imageWidth;   // pixels of one button picture
+    int imageWidth;  // pixels of one button picture
     int imageHeight;
     std::span<const int> items;  // command ids in order; 0 is a separator
     const char* const* bitmap;   // XPM strip, one picture per command in order

@@ -29,7 +29,7 @@ struct MenuItemInfo {
 };
 
 struct ToolItemInfo {
-    int id = 0;  // 0 for a separator
+    int id = 0;                  // 0 for a separator
     std::string tooltip;         // code page 1252
     std::string accessibleName;  // code page 1252
     Size button;
