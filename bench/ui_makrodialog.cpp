@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common.h"
 #include "platform/window/application.h"
 #include "platform/window/dialog.h"
 #include "platform/window/listctrl.h"
@@ -52,39 +53,11 @@ public:
     int boxes = 0;
 };
 
-// As in ui_startup.
-store::MakroTable FullTable() {
-    store::MakroTable table;
-    table.houseCode = 12341234;
-    table.count = store::kMaxMacros;
-    for (auto& macro : table.macros) {
-        macro.name = std::string(255, '\xC4');  // Ä
-        macro.houseCode = 0x1B1B;
-        macro.command = 17;
-        macro.flags = 0x7F;
-        macro.time = 0x1700;
-        macro.input = 6;
-        macro.actionCount = store::kMaxActions;
-        for (auto& action : macro.actions) {
-            action.houseCode = 0x1B1B;
-            action.command = 17;
-            action.timeByte = 0x23;
-            action.comment = std::string(255, '\xDC');  // Ü
-        }
-    }
-    return table;
-}
-
 // Lets the windows finish what is pending (layouts, painting), as they do before the user's
 // next click.
 void Settle() {
     QEventLoop loop;
     for (int i = 0; i < 100 && loop.processEvents(); ++i) {}
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common.h"
 #include "store/makrofile.h"
 #include "store/makrotable.h"
 
@@ -70,39 +71,11 @@ bool RunOnce(const std::string& program, Sample& sample) {
     return true;
 }
 
-korvo::store::MakroTable FullTable() {
-    korvo::store::MakroTable table;
-    table.houseCode = 12341234;
-    table.count = korvo::store::kMaxMacros;
-    for (auto& macro : table.macros) {
-        macro.name = std::string(255, '\xC4');  // Ä
-        macro.houseCode = 0x1B1B;
-        macro.command = 17;
-        macro.flags = 0x7F;
-        macro.time = 0x1700;
-        macro.input = 6;
-        macro.actionCount = korvo::store::kMaxActions;
-        for (auto& action : macro.actions) {
-            action.houseCode = 0x1B1B;
-            action.command = 17;
-            action.timeByte = 0x23;
-            action.comment = std::string(255, '\xDC');  // Ü
-        }
-    }
-    return table;
-}
-
 std::string Install(const fs::path& folder, const std::string& program) {
     fs::create_directories(folder);
     const fs::path copy = folder / fs::path(program).filename();
     fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
     return copy.string();
-}
-
-template <typename T>
-T Median(std::vector<T> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "link/comprotocol.h"
 #include "res/dialogs.h"
 #include "res/resource.h"
+#include "ui/controller.h"
 #include "ui/messages.h"
 
 namespace korvo::ui {
@@ -25,10 +26,7 @@ bool CAboutDlg::OnInitDialog() {
     link::ComCP2102 port;
     link::ComProtocol codec;
     bool available = false;
-    if (!port.OpenDevice()) {
-        MessageBox(kAccessErrorText, kAccessErrorCaption, window::MB_ICONHAND | window::MB_OK);
-    } else {
-        codec.port = &port;
+    if (OpenController(*this, port, codec)) {
         std::uint16_t version = 0;
         if (link::QueryFirmwareVersion(codec, version)) {
             char text[64];

@@ -8,6 +8,7 @@
 #include "platform/window/winconst.h"
 #include "res/resource.h"
 #include "store/makro.h"
+#include "ui/controller.h"
 #include "ui/hauscode.h"
 #include "ui/makroattributes.h"
 #include "ui/messages.h"
@@ -102,11 +103,7 @@ void CKorvoZantView::OnTransfer() {
         MessageBox(kNoMacrosText, kNoMacrosCaption, MB_ICONINFORMATION | MB_OK);
         return;
     }
-    if (!m_com.OpenDevice()) {
-        MessageBox(kAccessErrorText, kAccessErrorCaption, MB_ICONHAND | MB_OK);
-        return;
-    }
-    m_protocol.port = &m_com;
+    if (!OpenController(*this, m_com, m_protocol)) return;
     CStartIntervall startTime;
     if (startTime.DoModal() != window::IDOK) {
         m_com.Close();
@@ -149,12 +146,8 @@ void CKorvoZantView::OnCopyMacro() {
 }
 
 void CKorvoZantView::OnSyncTime() {
-    if (!m_com.OpenDevice()) {
-        MessageBox(kAccessErrorText, kAccessErrorCaption, MB_ICONHAND | MB_OK);
-        return;
-    }
+    if (!OpenController(*this, m_com, m_protocol)) return;
     window::BeginWaitCursor();
-    m_protocol.port = &m_com;
     const bool ok = link::SendTime(m_protocol);
     m_com.Close();
     window::EndWaitCursor();

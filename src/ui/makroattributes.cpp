@@ -18,6 +18,7 @@
 #include "store/commandtable.h"
 #include "store/makrotable.h"
 #include "store/rowtexts.h"
+#include "ui/controller.h"
 #include "ui/messages.h"
 #include "ui/newentry.h"
 
@@ -319,11 +320,7 @@ void CMakroAttributes::OnLearnSender() {
     const store::CommandTable commands;
     link::ComCP2102 port;
     link::ComProtocol codec;
-    if (!port.OpenDevice()) {
-        MessageBox(kAccessErrorText, kAccessErrorCaption, window::MB_ICONHAND | window::MB_OK);
-        return;
-    }
-    codec.port = &port;
+    if (!OpenController(*this, port, codec)) return;
     link::Telegram telegram;
     const bool learned = link::LearnSender(
         codec,

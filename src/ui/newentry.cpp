@@ -12,6 +12,7 @@
 #include "store/codecs.h"
 #include "store/commandtable.h"
 #include "store/makro.h"
+#include "ui/controller.h"
 #include "ui/messages.h"
 
 namespace korvo::ui {
@@ -233,11 +234,7 @@ void CNewEntry::StoreAction(std::uint8_t slot, std::uint32_t houseCode, std::uin
 void CNewEntry::OnSend() {
     link::ComCP2102 port;
     link::ComProtocol codec;
-    if (!port.OpenDevice()) {
-        MessageBox(kAccessErrorText, kAccessErrorCaption, window::MB_ICONHAND | window::MB_OK);
-        return;
-    }
-    codec.port = &port;
+    if (!OpenController(*this, port, codec)) return;
     std::uint32_t houseCode = 0;
     std::uint32_t address = 0;
     if (!TestFields(houseCode, address)) {

@@ -291,18 +291,10 @@ TEST_F(Controls, UpdateWindowPutsTheNewTextOnTheScreenAtOnce) {
         QWidget* top = window::NativeWidget(d);
         top->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
-        QWidget* button = Widget(d, kTwoLines);
         bool painted = false;
         driver.onUpdateWindow = [&](const window::Wnd& wnd) {
             EXPECT_EQ(&wnd, d.GetDlgItem(kTwoLines));
-            const QRect area(button->mapTo(top, QPoint(0, 0)), button->size());
-            const QImage onScreen =
-                QGuiApplication::primaryScreen()
-                    ->grabWindow(top->winId(), area.x(), area.y(), area.width(), area.height())
-                    .toImage()
-                    .convertToFormat(QImage::Format_RGB32);
-            const QImage drawn = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            painted = onScreen == drawn;
+            painted = OnScreen(wnd) == Drawn(wnd);
         };
         d.SetDlgItemText(kTwoLines, "Warten auf\r\nSender");
         d.GetDlgItem(kTwoLines)->UpdateWindow();

@@ -79,16 +79,6 @@ store::MakroTable LearnTable() {
     return table;
 }
 
-// Descriptors of this process open on `path`.
-int OpenDescriptors(const std::string& path) {
-    int n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        if (std::filesystem::read_symlink(entry.path(), ec) == path && !ec) ++n;
-    }
-    return n;
-}
-
 class Learn : public DeviceTest {
 protected:
     void Begin() {
@@ -278,16 +268,9 @@ TEST_F(Learn, WartenAufSenderIsOnTheScreenWhileItWaits) {
     controller->SetTelegramDelay(std::chrono::milliseconds(300));
     Begin();
     OpenRow(kNoTrigger, [this](window::Dialog& d) {
-        QWidget* top = window::NativeWidget(d);
-        QWidget* button = window::NativeWidget(*d.GetDlgItem(res::IDC_ANLERNEN));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
-        // The button's area of the dialog as the dialog renders it now, over the group box.
-        const auto rendered = [top, button] {
-            return top->grab(QRect(button->mapTo(top, QPoint(0, 0)), button->size()))
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        };
-        const QImage before = rendered();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window::NativeWidget(d)));
+        const window::Wnd& button = *d.GetDlgItem(res::IDC_ANLERNEN);
+        const QImage before = Drawn(button);
         int calls = 0;
         driver.onUpdateWindow = [&](const window::Wnd& wnd) {
             ++calls;
@@ -295,13 +278,9 @@ TEST_F(Learn, WartenAufSenderIsOnTheScreenWhileItWaits) {
             EXPECT_EQ(wnd.GetWindowText(), kWaitingText);
             // The request is acknowledged and the telegram not yet read.
             EXPECT_EQ(controller->Letters(), "A");
-            const QRect area(button->mapTo(top, QPoint(0, 0)), button->size());
-            const QImage onScreen =
-                QGuiApplication::primaryScreen()
-                    ->grabWindow(top->winId(), area.x(), area.y(), area.width(), area.height())
-                    .toImage()
-                    .convertToFormat(QImage::Format_RGB32);
-            EXPECT_TRUE(onScreen == rendered()) << "the screen does not show the button as it is";
+            const QImage onScreen = OnScreen(button);
+            EXPECT_TRUE(onScreen == Drawn(button))
+                << "the screen does not show the button as it is";
             EXPECT_FALSE(onScreen == before) << "the screen still shows the template's text";
         };
         Click(d, res::IDC_ANLERNEN);

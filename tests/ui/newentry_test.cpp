@@ -144,16 +144,6 @@ void Pick(window::Dialog& d, const std::vector<Step>& steps) {
 
 QWidget* Native(window::Dialog& d, int id) { return window::NativeWidget(*d.GetDlgItem(id)); }
 
-// Descriptors of this process open on `path`.
-int OpenDescriptors(const std::string& path) {
-    int n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        if (std::filesystem::read_symlink(entry.path(), ec) == path && !ec) ++n;
-    }
-    return n;
-}
-
 class ActionDialog : public DeviceTest {
 protected:
     using After = std::function<void(window::ListCtrl& rows)>;

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -164,6 +168,38 @@ void DoubleClickRow(window::ListCtrl& list, int row) {
     const QPoint at = RowPoint(tree, row);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+}
+
+namespace {
+
+QRect AreaInWindow(const window::Wnd& control) {
+    QWidget* widget = window::NativeWidget(control);
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+}  // namespace
+
+QImage OnScreen(const window::Wnd& control) {
+    QWidget* top = window::NativeWidget(control)->window();
+    const QRect area = AreaInWindow(control);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(top->winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Drawn(const window::Wnd& control) {
+    QWidget* top = window::NativeWidget(control)->window();
+    return top->grab(AreaInWindow(control)).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int OpenDescriptors(const std::string& path) {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) == path && !ec) ++n;
+    }
+    return n;
 }
 
 std::time_t LocalTimeToday(int hour, int minute, int second) {

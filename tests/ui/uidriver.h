@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -67,6 +68,14 @@ void PickComboEntry(window::Wnd& parent, int id, int index);
 void SelectRows(window::ListCtrl& list, std::initializer_list<int> rows);
 // Double-clicks row `row`, or the empty space below the rows for -1.
 void DoubleClickRow(window::ListCtrl& list, int row);
+
+// What the screen shows of a control, and what its window draws there now; the two are equal
+// once the control's latest state has reached the screen.
+QImage OnScreen(const window::Wnd& control);
+QImage Drawn(const window::Wnd& control);
+
+// Descriptors of this process open on `path`: whether a port was left open.
+int OpenDescriptors(const std::string& path);
 
 // A local time of today, for tests that set the clock.
 std::time_t LocalTimeToday(int hour, int minute, int second);

@@ -31,14 +31,15 @@ QMessageBox::Icon IconOf(unsigned type) {
     }
 }
 
-struct ButtonSpec {
+// One button of a box: what pressing it returns, its label and its place.
+struct BoxButton {
     int result;
     const char* text;
     QMessageBox::ButtonRole role;
 };
 
 // The buttons in Windows' order and German wording.
-std::vector<ButtonSpec> ButtonsOf(unsigned type) {
+std::vector<BoxButton> ButtonsOf(unsigned type) {
     switch (type & MB_TYPEMASK) {
         case MB_OKCANCEL:
             return {{IDOK, "OK", QMessageBox::AcceptRole},
@@ -78,9 +79,9 @@ int MessageBox(const Wnd* owner, std::string_view text, const char* caption, uns
     box.setTextFormat(Qt::PlainText);
     box.setIcon(IconOf(type));
     std::vector<std::pair<QAbstractButton*, int>> results;
-    for (const ButtonSpec& spec : ButtonsOf(type)) {
-        QPushButton* button = box.addButton(QString::fromUtf8(spec.text), spec.role);
-        results.emplace_back(button, spec.result);
+    for (const BoxButton& wanted : ButtonsOf(type)) {
+        QPushButton* button = box.addButton(QString::fromUtf8(wanted.text), wanted.role);
+        results.emplace_back(button, wanted.result);
         if (results.size() == 1) box.setDefaultButton(button);
     }
     // Escape and the close box give IDCANCEL where the box has a cancel button, else its only one.
