@@ -109,7 +109,7 @@ bool CMakroAttributes::OnInitDialog() {
                                    store::kActionColumns[c].width);
     }
     GetDlgItem<window::Button>(res::IDC_INTERVALL)->SetCheck(BST_UNCHECKED);
-    for (const int box : kWeekdayBoxes) GetDlgItem<window::Button>(box)->SetCheck(BST_UNCHECKED);
+    SetWeekdays(0);
     for (const char* text : commands.cmdText) command->AddString(text);
     command->SetCurSel(store::kNoTriggerCommand);
     GetDlgItem(res::IDC_SENDER_HAUSCODE)->EnableWindow(false);
@@ -139,16 +139,12 @@ bool CMakroAttributes::OnInitDialog() {
     }
     command->SetCurSel(r.command);
     if (r.flags & 0x7F) {
-        for (std::size_t bit = 0; bit < kWeekdayBoxes.size(); ++bit) {
-            if (r.flags & (1u << bit))
-                GetDlgItem<window::Button>(kWeekdayBoxes[bit])->SetCheck(BST_CHECKED);
-        }
+        SetWeekdays(r.flags);
         SetPickerTime(r.time >> 8, r.time & 0xFF);
     }
     if (r.flags & kIntervalFlag) {
         GetDlgItem<window::Button>(res::IDC_INTERVALL)->SetCheck(BST_CHECKED);
-        for (const int box : kWeekdayBoxes)
-            GetDlgItem<window::Button>(box)->SetCheck(BST_UNCHECKED);
+        SetWeekdays(0);
         SetPickerTime(r.time >> 8, r.time & 0xFF);
     }
     input->SetCurSel(r.input);
@@ -181,16 +177,14 @@ void CMakroAttributes::UpdateScheduleControls(bool weekday) {
     if (weekday) {
         const std::tm now = LocalTime(store::CurrentTime());
         SetPickerTime(now.tm_hour, now.tm_min);
-        for (const int box : kWeekdayBoxes) {
-            if (GetDlgItem<window::Button>(box)->GetCheck() == BST_CHECKED) {
-                interval->SetCheck(BST_UNCHECKED);
-                return;
-            }
+        if (CheckedWeekdays() != 0) {
+            interval->SetCheck(BST_UNCHECKED);
+        } else {
+            picker->EnableWindow(false);
         }
-        picker->EnableWindow(false);
         return;
     }
-    for (const int box : kWeekdayBoxes) GetDlgItem<window::Button>(box)->SetCheck(BST_UNCHECKED);
+    SetWeekdays(0);
     if (interval->GetCheck() == BST_CHECKED) {
         SetPickerTime(0, 15);
     } else {
@@ -216,13 +210,25 @@ void CMakroAttributes::OnCommandChanged() {
     }
 }
 
-void CMakroAttributes::CollectSchedule(std::uint16_t& time, std::uint8_t& flags) const {
-    flags = 0;
+void CMakroAttributes::SetWeekdays(std::uint8_t flags) {
+    for (std::size_t bit = 0; bit < kWeekdayBoxes.size(); ++bit) {
+        GetDlgItem<window::Button>(kWeekdayBoxes[bit])
+            ->SetCheck(flags & (1u << bit) ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+std::uint8_t CMakroAttributes::CheckedWeekdays() const {
+    std::uint8_t flags = 0;
     for (std::size_t bit = 0; bit < kWeekdayBoxes.size(); ++bit) {
         if (GetDlgItem<window::Button>(kWeekdayBoxes[bit])->GetCheck() == BST_CHECKED) {
             flags |= static_cast<std::uint8_t>(1u << bit);
         }
     }
+    return flags;
+}
+
+void CMakroAttributes::CollectSchedule(std::uint16_t& time, std::uint8_t& flags) const {
+    flags = CheckedWeekdays();
     if (GetDlgItem<window::Button>(res::IDC_INTERVALL)->GetCheck() == BST_CHECKED) {
         flags |= kIntervalFlag;
     }

@@ -103,18 +103,12 @@ bool CNewEntry::OnInitDialog() {
 void CNewEntry::ConfigureTimeControls(std::int32_t command) {
     const store::CommandTable table;
     auto* factor = GetDlgItem<window::ComboBox>(res::IDC_FAKTOR);
-    auto* basis = GetDlgItem<window::ComboBox>(res::IDC_BASIS);
-    window::Wnd* zeit = GetDlgItem(res::IDC_ZEITTEXT);
     if (factor->GetLBText(0) != table.factorText[0]) factor->InsertString(0, table.factorText[0]);
     if (TakesNoTime(command)) {
-        zeit->EnableWindow(false);
-        basis->EnableWindow(false);
         factor->EnableWindow(false);
         factor->SetWindowText(" ");
-        basis->SetWindowText(" ");
-        zeit->SetWindowText(" ");
         m_timeByte = store::kNoTime;
-        m_basisActive = false;
+        ShowBasisAndTime(false);
         return;
     }
     factor->DeleteString(kLastFactor);
@@ -129,20 +123,29 @@ void CNewEntry::ConfigureTimeControls(std::int32_t command) {
     }
     factor->EnableWindow(true);
     if (m_timeByte == store::kNoTime || m_timeByte == kEndless) {
-        zeit->EnableWindow(false);
-        basis->EnableWindow(false);
         factor->SetCurSel(m_timeByte == kEndless ? factor->GetCount() - 1 : 0);
-        basis->SetWindowText(" ");
-        zeit->SetWindowText(" ");
-        m_basisActive = false;
+        ShowBasisAndTime(false);
         return;
     }
-    zeit->EnableWindow(true);
-    basis->EnableWindow(true);
-    basis->SetCurSel(m_timeByte >> 4);
+    GetDlgItem<window::ComboBox>(res::IDC_BASIS)->SetCurSel(m_timeByte >> 4);
     factor->SetCurSel((m_timeByte & 0x0F) - shift);
-    zeit->SetWindowText(store::FormatTime(m_timeByte));
-    m_basisActive = true;
+    ShowBasisAndTime(true);
+}
+
+// Basis and "Zeit" show m_timeByte, whose basis is selected already, or without a time stand
+// blank and disabled. A basis that is shown is the one the next factor pick keeps.
+void CNewEntry::ShowBasisAndTime(bool timed) {
+    window::Wnd* basis = GetDlgItem(res::IDC_BASIS);
+    window::Wnd* zeit = GetDlgItem(res::IDC_ZEITTEXT);
+    basis->EnableWindow(timed);
+    zeit->EnableWindow(timed);
+    if (timed) {
+        zeit->SetWindowText(store::FormatTime(m_timeByte));
+    } else {
+        basis->SetWindowText(" ");
+        zeit->SetWindowText(" ");
+    }
+    m_basisActive = timed;
 }
 
 void CNewEntry::OnBasisChanged() { OnFactorChanged(); }
@@ -151,26 +154,18 @@ void CNewEntry::OnFactorChanged() {
     const store::CommandTable table;
     auto* factor = GetDlgItem<window::ComboBox>(res::IDC_FAKTOR);
     auto* basis = GetDlgItem<window::ComboBox>(res::IDC_BASIS);
-    window::Wnd* zeit = GetDlgItem(res::IDC_ZEITTEXT);
     const int shift = factor->GetLBText(0) != table.factorText[0] ? 1 : 0;
     const int entry = factor->GetCurSel() + shift;
     if (factor->GetCurSel() < 0 || entry > kLastFactor) return;
     const std::uint8_t code = table.factorCode[entry];
     if (code == store::kNoTime || code == kEndless) {
-        zeit->EnableWindow(false);
-        basis->EnableWindow(false);
-        basis->SetWindowText(" ");
-        zeit->SetWindowText(" ");
-        m_basisActive = false;
         m_timeByte = code;
+        ShowBasisAndTime(false);
         return;
     }
     if (!m_basisActive || basis->GetCurSel() < 0) basis->SetCurSel(0);
-    zeit->EnableWindow(true);
-    basis->EnableWindow(true);
     m_timeByte = static_cast<std::uint8_t>(table.basisCode[basis->GetCurSel()] | code);
-    zeit->SetWindowText(store::FormatTime(m_timeByte));
-    m_basisActive = true;
+    ShowBasisAndTime(true);
 }
 
 void CNewEntry::OnCommandChanged() { ConfigureTimeControls(SelectedCommand()); }

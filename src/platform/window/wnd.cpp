@@ -103,14 +103,10 @@ std::string Wnd::GetWindowText() const {
     if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
         return ToAnsi(plain->toPlainText().replace(QChar('\n'), QStringLiteral("\r\n")));
     }
+    // Statics and buttons show their text transformed; they read back what was set.
     if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
-        const QVariant set = w->property(kTextProperty);
-        if (set.isValid()) {
-            const QByteArray bytes = set.toByteArray();
-            return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        }
-        if (auto* label = qobject_cast<QLabel*>(w)) return ToAnsi(label->text());
-        return ToAnsi(static_cast<QAbstractButton*>(w)->text());
+        const QByteArray set = w->property(kTextProperty).toByteArray();
+        return std::string(set.constData(), static_cast<std::size_t>(set.size()));
     }
     if (auto* group = qobject_cast<QGroupBox*>(w)) return ToAnsi(group->title());
     if (auto* combo = qobject_cast<QComboBox*>(w)) return ToAnsi(combo->currentText());

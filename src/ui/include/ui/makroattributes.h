@@ -34,6 +34,9 @@ private:
     void UpdateScheduleControls(bool weekday);
     void CollectSchedule(std::uint16_t& time, std::uint8_t& flags) const;
     void SetPickerTime(int hour, int minute);
+    // The weekday boxes by the bits of the flags: bit 0 Sunday ... bit 6 Saturday.
+    void SetWeekdays(std::uint8_t flags);
+    std::uint8_t CheckedWeekdays() const;
 
     void OnAddAction();
     void OnActionDblClk(int item);

@@ -24,6 +24,7 @@ protected:
 
 private:
     void ConfigureTimeControls(std::int32_t command);
+    void ShowBasisAndTime(bool timed);
     void OnFactorChanged();
     void OnBasisChanged();
     void OnCommandChanged();
