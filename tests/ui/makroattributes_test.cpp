@@ -98,17 +98,6 @@ void PickClock(window::Dialog& d, int hour, int minute, int second) {
 // What the picker shows the person.
 std::string PickerText(window::Dialog& d) { return Picker(d)->text().toStdString(); }
 
-store::MakroAction Action(std::uint32_t house, std::uint32_t address, std::uint8_t command,
-                          std::uint8_t timeByte, const char* comment) {
-    store::MakroAction a;
-    a.houseCode = store::EncodeDigits(house, 8);
-    a.address = static_cast<std::uint8_t>(store::EncodeDigits(address, 4));
-    a.command = command;
-    a.timeByte = timeByte;
-    a.comment = Ansi(comment);
-    return a;
-}
-
 // The name, trigger, input and schedule of a record, as one comparable value.
 struct Fields {
     std::string name;
@@ -189,9 +178,9 @@ store::MakroTable AbcTable() {
     store::Makro& m = table.macros[0];
     m.name = "Treppe";
     m.actionCount = 3;
-    m.actions[0] = Action(12341234, 1111, 5, 0x23, "A");
-    m.actions[1] = Action(44443333, 2222, 17, 0xFF, "B");
-    m.actions[2] = Action(11112222, 3333, 26, 0x01, "C");
+    m.actions[0] = SampleAction(12341234, 1111, 5, 0x23, "A");
+    m.actions[1] = SampleAction(44443333, 2222, 17, 0xFF, "B");
+    m.actions[2] = SampleAction(11112222, 3333, 26, 0x01, "C");
     table.macros[1].name = "Leer";
     table.count = 2;
     return table;
@@ -205,7 +194,7 @@ TEST_F(MacroDialog, NeuOpensWithTheDefaultsAndResetsTheSlotsActions) {
     Begin(table);
     // Left over in the free slot, as by an earlier new macro that was cancelled.
     Slot(2).actionCount = 3;
-    Slot(2).actions[0] = Action(12341234, 1234, 1, 0xFF, "alt");
+    Slot(2).actions[0] = SampleAction(12341234, 1234, 1, 0xFF, "alt");
     Slot(2).name = "alt";
     Slot(2).flags = 0x80;
     Slot(2).time = 0x0100;
@@ -1145,8 +1134,8 @@ TEST_F(ActionList, AFiftyFirstActionIsRefusedWithAMessage) {
     store::Makro& full = table.macros[0];
     full.actionCount = 50;
     for (int i = 0; i < 50; ++i) {
-        full.actions[i] = Action(12341234, 1111 + static_cast<std::uint32_t>(i % 4), 1, 0xFF,
-                                 ("Aktion " + std::to_string(i + 1)).c_str());
+        full.actions[i] = SampleAction(12341234, 1111 + static_cast<std::uint32_t>(i % 4), 1, 0xFF,
+                                       ("Aktion " + std::to_string(i + 1)).c_str());
     }
     Begin(table);
     OpenRow(0, [this](window::Dialog& d) {

@@ -27,27 +27,16 @@ bool Save(const window::Wnd& wnd, const std::string& folder, const char* name) {
     return saved;
 }
 
-store::MakroAction Action(std::uint32_t house, std::uint32_t address, std::uint8_t command,
-                          std::uint8_t timeByte, const char* utf8Comment) {
-    store::MakroAction action;
-    action.houseCode = store::EncodeDigits(house, 8);
-    action.address = static_cast<std::uint8_t>(store::EncodeDigits(address, 4));
-    action.command = command;
-    action.timeByte = timeByte;
-    action.comment = base::Utf8ToCp1252(utf8Comment);
-    return action;
-}
-
 // The sample table, its second macro with actions of every kind of time.
 store::MakroTable PictureTable() {
     store::MakroTable table = uitest::SampleTable();
     store::Makro& m = table.macros[1];
-    m.actions[0] = Action(12341234, 1111, 0, 0xFF, "Licht Flur aus");
-    m.actions[1] = Action(12341234, 1112, 5, 0x23, "Küche für 3 s");
-    m.actions[2] = Action(12341234, 1113, 17, 0x00, "Wohnzimmer endlos");
-    m.actions[3] = Action(43214321, 2222, 26, 0x15, "Rampe Schlafzimmer");
-    m.actions[4] = Action(43214321, 2223, 20, 0xFF, "Dimmen");
-    m.actions[5] = Action(11112222, 4321, 22, 0xCF, "Aktor-Timer 4 h 16 min");
+    m.actions[0] = uitest::SampleAction(12341234, 1111, 0, 0xFF, "Licht Flur aus");
+    m.actions[1] = uitest::SampleAction(12341234, 1112, 5, 0x23, "Küche für 3 s");
+    m.actions[2] = uitest::SampleAction(12341234, 1113, 17, 0x00, "Wohnzimmer endlos");
+    m.actions[3] = uitest::SampleAction(43214321, 2222, 26, 0x15, "Rampe Schlafzimmer");
+    m.actions[4] = uitest::SampleAction(43214321, 2223, 20, 0xFF, "Dimmen");
+    m.actions[5] = uitest::SampleAction(11112222, 4321, 22, 0xCF, "Aktor-Timer 4 h 16 min");
     m.actionCount = 6;
     return table;
 }

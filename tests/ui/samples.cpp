@@ -36,16 +36,25 @@ store::Makro Macro(const char* utf8Name, std::uint32_t house, std::uint32_t addr
     m.input = input;
     m.actionCount = actions;
     for (int a = 0; a < actions; ++a) {
-        m.actions[a].houseCode = store::EncodeDigits(12341234, 8);
-        m.actions[a].address = store::EncodeDigits(1111 + static_cast<std::uint32_t>(a % 4), 4);
-        m.actions[a].command = static_cast<std::uint8_t>(a % 30);
-        m.actions[a].timeByte = store::kNoTime;
-        m.actions[a].comment = base::Utf8ToCp1252("Aktion für Küche");
+        m.actions[a] =
+            SampleAction(12341234, 1111 + static_cast<std::uint32_t>(a % 4),
+                         static_cast<std::uint8_t>(a % 30), store::kNoTime, "Aktion für Küche");
     }
     return m;
 }
 
 }  // namespace
+
+store::MakroAction SampleAction(std::uint32_t house, std::uint32_t address, std::uint8_t command,
+                                std::uint8_t timeByte, const char* utf8Comment) {
+    store::MakroAction action;
+    action.houseCode = store::EncodeDigits(house, 8);
+    action.address = static_cast<std::uint8_t>(store::EncodeDigits(address, 4));
+    action.command = command;
+    action.timeByte = timeByte;
+    action.comment = base::Utf8ToCp1252(utf8Comment);
+    return action;
+}
 
 store::MakroTable SampleTable() {
     store::MakroTable table;

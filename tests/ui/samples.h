@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +22,10 @@ public:
 private:
     std::string m_path;
 };
+
+// One action: house code and address as typed, the comment in UTF-8.
+store::MakroAction SampleAction(std::uint32_t house, std::uint32_t address, std::uint8_t command,
+                                std::uint8_t timeByte, const char* utf8Comment);
 
 // Five macros of all kinds, names with umlauts.
 store::MakroTable SampleTable();
