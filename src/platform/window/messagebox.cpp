@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "detail/messageboxwidget.h"
 #include "detail/qtsupport.h"
 #include "detail/wndimpl.h"
 #include "platform/window/application.h"
@@ -59,6 +60,23 @@ std::vector<BoxButton> ButtonsOf(unsigned type) {
 
 }  // namespace
 
+std::vector<std::pair<QAbstractButton*, int>> SetUpMessageBox(QMessageBox& box,
+                                                              const MessageBoxCall& call) {
+    box.setWindowTitle(FromAnsi(call.caption));
+    box.setText(DisplayText(call.text));
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(IconOf(call.type));
+    std::vector<std::pair<QAbstractButton*, int>> results;
+    for (const BoxButton& wanted : ButtonsOf(call.type)) {
+        QPushButton* button = box.addButton(QString::fromUtf8(wanted.text), wanted.role);
+        results.emplace_back(button, wanted.result);
+        if (results.size() == 1) box.setDefaultButton(button);
+    }
+    // Escape and the close box give IDCANCEL where the box has a cancel button, else its only one.
+    box.setEscapeButton(results.back().first);
+    return results;
+}
+
 void SetAppTitle(std::string_view title) { Title() = std::string(title); }
 const std::string& AppTitle() { return Title(); }
 
@@ -74,18 +92,7 @@ int MessageBox(const Wnd* owner, std::string_view text, const char* caption, uns
     const Wnd* above = Dialog::Running() ? static_cast<const Wnd*>(Dialog::Running()) : owner;
     QWidget* parent = above ? NativeWidget(*above) : nullptr;
     QMessageBox box(parent ? parent->window() : nullptr);
-    box.setWindowTitle(FromAnsi(call.caption));
-    box.setText(DisplayText(call.text));
-    box.setTextFormat(Qt::PlainText);
-    box.setIcon(IconOf(type));
-    std::vector<std::pair<QAbstractButton*, int>> results;
-    for (const BoxButton& wanted : ButtonsOf(type)) {
-        QPushButton* button = box.addButton(QString::fromUtf8(wanted.text), wanted.role);
-        results.emplace_back(button, wanted.result);
-        if (results.size() == 1) box.setDefaultButton(button);
-    }
-    // Escape and the close box give IDCANCEL where the box has a cancel button, else its only one.
-    box.setEscapeButton(results.back().first);
+    const auto results = SetUpMessageBox(box, call);
     box.exec();
     for (const auto& [button, result] : results) {
         if (box.clickedButton() == button) return result;

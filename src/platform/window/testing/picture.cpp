@@ -7,14 +7,15 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "detail/messageboxwidget.h"
 #include "detail/qtsupport.h"
 #include "platform/window/wnd.h"
 
 namespace korvo::window {
 
-bool SaveWindowPicture(const Wnd& wnd, const std::string& path) {
-    QWidget* widget = NativeWidget(wnd);
-    if (!widget) return false;
+namespace {
+
+bool SavePicture(QWidget* widget, const std::string& path) {
     const QPixmap client = widget->grab();
     if (!widget->isWindow()) return client.save(QString::fromStdString(path), "PNG");
 
@@ -47,6 +48,23 @@ bool SaveWindowPicture(const Wnd& wnd, const std::string& path) {
     painter.drawPixmap(border, border + caption, client);
     painter.end();
     return picture.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace
+
+bool SaveWindowPicture(const Wnd& wnd, const std::string& path) {
+    QWidget* widget = NativeWidget(wnd);
+    return widget && SavePicture(widget, path);
+}
+
+bool SaveMessageBoxPicture(const MessageBoxCall& call, const std::string& path) {
+    QMessageBox box;
+    SetUpMessageBox(box, call);
+    // Shown, so that the box lays itself out at the size it would have on a screen.
+    box.show();
+    const bool saved = SavePicture(&box, path);
+    box.hide();
+    return saved;
 }
 
 }  // namespace korvo::window

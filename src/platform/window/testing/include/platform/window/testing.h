@@ -6,6 +6,7 @@
 
 #include "platform/window/framewnd.h"
 #include "platform/window/geometry.h"
+#include "platform/window/modalhook.h"
 #include "platform/window/wnd.h"
 
 class QWidget;
@@ -18,6 +19,8 @@ QWidget* NativeWidget(const Wnd& wnd);
 // Saves what a window shows as a PNG file, without a screen. A top-level window gets a plain
 // title bar with its caption above its client area. False when nothing could be saved.
 bool SaveWindowPicture(const Wnd& wnd, const std::string& path);
+// The same for the box that MessageBox would show for `call`.
+bool SaveMessageBoxPicture(const MessageBoxCall& call, const std::string& path);
 
 struct MenuItemInfo {
     std::string text;  // code page 1252, with its '&'
