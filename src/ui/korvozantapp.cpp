@@ -6,6 +6,7 @@
 #include "base/cp1252.h"
 #include "platform/window/application.h"
 #include "platform/window/messagebox.h"
+#include "platform/window/programfolder.h"
 #include "res/mainframe.h"
 #include "res/resource.h"
 #include "res/strings.h"
@@ -35,6 +36,12 @@ bool CKorvoZantApp::InitInstance() {
     // the program embeds no OLE objects. There are no profile settings and no recent files.
     window::SetAppTitle(res::LoadString(res::AFX_IDS_APP_TITLE));
     window::Application::SetIcon(res::AppIconXpm());
+    // A second program on the same "Makro.dat" ends before it reads or writes anything. A folder
+    // that cannot be claimed is left to the load and the save, which cope with it.
+    if (m_claim.Claim(window::ProgramFolder()) == store::ClaimResult::Taken) {
+        window::AfxMessageBox(kFolderInUseText);
+        return false;
+    }
     auto frame = std::make_unique<CMainFrame>([this](int id) { return OnCommand(id); });
     window::Application::SetMainWnd(frame.get());
     if (!frame->LoadFrame()) {

@@ -6,6 +6,7 @@
 
 #include "base/cp1252.h"
 #include "platform/window/application.h"
+#include "platform/window/modalhook.h"
 #include "platform/window/programfolder.h"
 #include "platform/window/testing.h"
 #include "res/resource.h"
@@ -19,6 +20,23 @@
 namespace {
 
 using namespace korvo;
+
+// Saves the picture of every message box and answers it with OK.
+class BoxPicture : public window::ModalHook {
+public:
+    BoxPicture(const std::string& folder, const char* name) : m_path(folder + "/" + name) {}
+    int OnMessageBox(const window::MessageBoxCall& call) override {
+        saved = window::SaveMessageBoxPicture(call, m_path);
+        std::printf("%s %s\n", saved ? "saved" : "FAILED", m_path.c_str());
+        return window::IDOK;
+    }
+    void OnModal(window::Dialog& dialog) override { dialog.EndDialog(window::IDCANCEL); }
+    bool saved = false;
+
+private:
+    std::string m_path;
+    window::ScopedModalHook m_installed{*this};
+};
 
 bool Save(const window::Wnd& wnd, const std::string& folder, const char* name) {
     const std::string path = folder + "/" + name;
@@ -118,5 +136,10 @@ int main(int argc, char** argv) {
     }
     driver.Expect(res::IDD_ABOUTBOX, saveAndClose("dialog-info-ohne-geraet.png"));
     app.MainFrame()->SendCommand(res::ID_APP_ABOUT);
+
+    // A second program on the folder of the running one; last, as it ends its own start-up.
+    BoxPicture box(out, "meldung-programm-laeuft-bereits.png");
+    ui::CKorvoZantApp second;
+    ok = !second.InitInstance() && box.saved && ok;
     return ok ? 0 : 1;
 }

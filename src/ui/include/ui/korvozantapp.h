@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "store/folderclaim.h"
 #include "ui/mainframe.h"
 
 namespace korvo::ui {
@@ -14,7 +15,7 @@ public:
     CKorvoZantApp(const CKorvoZantApp&) = delete;
     CKorvoZantApp& operator=(const CKorvoZantApp&) = delete;
 
-    // Builds and shows the main window; false ends the program.
+    // Claims the program folder, builds and shows the main window; false ends the program.
     bool InitInstance();
 
     void OnAppAbout();
@@ -25,6 +26,8 @@ public:
 private:
     bool OnCommand(int id);
 
+    // Held for the whole run, and outlives the window.
+    store::FolderClaim m_claim;
     std::unique_ptr<CMainFrame> m_frame;
 };
 

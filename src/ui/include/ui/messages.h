@@ -29,6 +29,12 @@ inline constexpr const char* kTransferErrorText =
 
 inline constexpr const char* kSelectEntryText = "Bitte einen Eintrag markieren.";
 
+// Shown at start-up, before anything is read, while another program holds the program folder.
+inline constexpr const char* kFolderInUseText =
+    "KorvoZant läuft bereits mit der Datei „Makro.dat“ in diesem Programmordner.\r\n"
+    "Damit keine Änderungen verloren gehen, wird dieses Programm beendet. Bitte arbeiten Sie im "
+    "bereits laufenden Programm weiter oder beenden Sie es zuerst."_ansi;
+
 // The table has 50 slots; "Neu" and "Kopieren" say so instead of writing past them.
 inline constexpr const char* kTableFullText = "Es können höchstens 50 Makros angelegt werden."_ansi;
 

@@ -1,0 +1,210 @@
+// One program per folder: a second claim on the folder of a running one is refused, by whatever
+// path it reaches the folder; the claim makes no file and dies with its process.
+#include "store/folderclaim.h"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace korvo::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder "bin" that the tests claim, with neighbours and links that reach it or not.
+class FolderClaimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "folderclaim-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        folder = root + "/bin";
+        fs::create_directories(folder + "/sub");
+        fs::create_directory(root + "/andere");
+        std::ofstream(folder + "/Makro.dat") << "x";
+        fs::create_directory_symlink("bin", root + "/bin-link");
+        fs::create_directory_symlink(root, root + "/root-link");
+    }
+    void TearDown() override {
+        ::chmod(folder.c_str(), 0700);
+        fs::remove_all(root);
+    }
+
+    // Every path under the root, to show that a claim leaves nothing behind.
+    std::set<std::string> Tree() const {
+        std::set<std::string> paths;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) paths.insert(entry.path());
+        return paths;
+    }
+
+    std::string root;
+    std::string folder;
+};
+
+// A child process that ends only when it is killed; reaped on every way out of the test.
+struct Child {
+    pid_t pid = -1;
+    ~Child() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// Runs `body` in a child process and gives its exit code, or -1 when it did not exit.
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+struct PathCase {
+    const char* name;
+    std::function<std::string(const std::string& root)> path;
+    ClaimResult second;
+};
+
+class SecondClaim : public FolderClaimTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(SecondClaim, IsRefusedExactlyForTheSameFolder) {
+    const std::set<std::string> before = Tree();
+    FolderClaim first;
+    ASSERT_EQ(first.Claim(folder), ClaimResult::Held);
+    FolderClaim second;
+    EXPECT_EQ(second.Claim(GetParam().path(root)), GetParam().second);
+    EXPECT_EQ(second.Held(), GetParam().second == ClaimResult::Held);
+    EXPECT_TRUE(first.Held());
+    EXPECT_EQ(Tree(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SecondClaim,
+    ::testing::Values(
+        PathCase{"SamePath", [](const std::string& r) { return r + "/bin"; }, ClaimResult::Taken},
+        PathCase{"TrailingSlash", [](const std::string& r) { return r + "/bin/"; },
+                 ClaimResult::Taken},
+        PathCase{"DotDot", [](const std::string& r) { return r + "/andere/../bin"; },
+                 ClaimResult::Taken},
+        PathCase{"SymlinkedFolder", [](const std::string& r) { return r + "/bin-link"; },
+                 ClaimResult::Taken},
+        PathCase{"SymlinkedParent", [](const std::string& r) { return r + "/root-link/bin"; },
+                 ClaimResult::Taken},
+        PathCase{"OtherFolder", [](const std::string& r) { return r + "/andere"; },
+                 ClaimResult::Held},
+        PathCase{"FolderInside", [](const std::string& r) { return r + "/bin/sub"; },
+                 ClaimResult::Held},
+        PathCase{"ParentFolder", [](const std::string& r) { return r; }, ClaimResult::Held},
+        PathCase{"MissingFolder", [](const std::string& r) { return r + "/fehlt"; },
+                 ClaimResult::Unavailable},
+        PathCase{"AFileNotAFolder", [](const std::string& r) { return r + "/bin/Makro.dat"; },
+                 ClaimResult::Unavailable},
+        PathCase{"NoFolderFound", [](const std::string&) { return std::string(); },
+                 ClaimResult::Unavailable}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+
+// A bind mount shows the same folder under a path that no link explains.
+TEST_F(FolderClaimTest, ASecondClaimThroughABindMountIsRefused) {
+    const std::string mountPoint = root + "/andere";
+    FolderClaim first;
+    ASSERT_EQ(first.Claim(folder), ClaimResult::Held);
+    constexpr int kNoMount = 100;
+    const int code = InChild([&] {
+        // A mount namespace of the child's own, so the mount dies with it.
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return kNoMount;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(folder.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return kNoMount;
+        if (!fs::exists(mountPoint + "/Makro.dat")) return kNoMount + 1;
+        FolderClaim second;
+        return static_cast<int>(second.Claim(mountPoint));
+    });
+    if (code == kNoMount) GTEST_SKIP() << "no mount namespace to bind-mount in";
+    EXPECT_EQ(code, static_cast<int>(ClaimResult::Taken));
+    EXPECT_FALSE(fs::exists(mountPoint + "/Makro.dat"));
+}
+
+// A program that crashes leaves nothing that keeps the next one out.
+TEST_F(FolderClaimTest, AClaimOfAKilledProcessIsFreeAgain) {
+    const std::set<std::string> before = Tree();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    Child child;
+    child.pid = ::fork();
+    ASSERT_GE(child.pid, 0);
+    if (child.pid == 0) {
+        ::close(ready[0]);
+        FolderClaim claim;
+        const char result = static_cast<char>(claim.Claim(folder));
+        if (::write(ready[1], &result, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char result = -1;
+    ASSERT_EQ(::read(ready[0], &result, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(result, static_cast<char>(ClaimResult::Held));
+
+    FolderClaim claim;
+    EXPECT_EQ(claim.Claim(folder), ClaimResult::Taken);
+    ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+    child.pid = -1;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(claim.Claim(folder), ClaimResult::Held);
+    EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(FolderClaimTest, AReleasedClaimIsFreeAgain) {
+    auto first = std::make_unique<FolderClaim>();
+    ASSERT_EQ(first->Claim(folder), ClaimResult::Held);
+    FolderClaim second;
+    first->Release();
+    EXPECT_FALSE(first->Held());
+    EXPECT_EQ(second.Claim(folder), ClaimResult::Held);
+    // A claim of another folder gives up the one held before; so does the end of the object.
+    EXPECT_EQ(second.Claim(root + "/andere"), ClaimResult::Held);
+    EXPECT_EQ(first->Claim(folder), ClaimResult::Held);
+    first.reset();
+    EXPECT_EQ(second.Claim(folder), ClaimResult::Held);
+}
+
+// A folder that its user may enter and write but not read cannot be locked; the program then
+// starts without the claim rather than refuse on a guess.
+TEST_F(FolderClaimTest, AFolderTheUserCannotReadIsUnavailableNotTaken) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::getuid() == 0 && !nobody) GTEST_SKIP() << "no user nobody to switch to";
+    ASSERT_EQ(::chmod(root.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0333), 0);
+    if (::getuid() == 0) {
+        ASSERT_EQ(::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    const int code = InChild([&] {
+        if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+                                ::setuid(nobody->pw_uid) != 0))
+            return 100;
+        FolderClaim claim;
+        return static_cast<int>(claim.Claim(folder));
+    });
+    EXPECT_EQ(code, static_cast<int>(ClaimResult::Unavailable));
+}
+
+}  // namespace
+}  // namespace korvo::store
