@@ -16,8 +16,9 @@ namespace korvo::window {
 QWidget* NativeWidget(const Wnd& wnd);
 
 // Saves what a window shows as a PNG file, without a screen. A top-level window gets a plain
-// title bar with its caption above its client area. False when nothing could be saved.
-bool SaveWindowPicture(const Wnd& wnd, const std::string& path);
+// title bar with its caption above its client area, and an open `popup` (a menu) is drawn
+// where it stands over it. False when nothing could be saved.
+bool SaveWindowPicture(const Wnd& wnd, const std::string& path, QWidget* popup = nullptr);
 
 struct MenuItemInfo {
     std::string text;  // code page 1252, with its '&'
