@@ -7,8 +7,12 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-qpa-plugins
+  # Running: Qt's own texts (context menus, key names) in German, qtbase_de.qm.
+  qt6-translations-l10n
   libudev-dev
   clang libclang-rt-14-dev
+  # Testing: the sources from which the test command builds a German locale of its own.
+  locales
   fonts-dejavu-core fonts-dejavu-extra
 )
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and runs every test: the plain build, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers for a bounded time; warnings
-# are errors in all three.
+# Installs what is needed, builds and runs every test: the plain build (its store and window
+# suites also under a German locale), the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzzers for a bounded time; warnings are errors in all three.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -12,6 +12,23 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_WERROR=ON
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
+
+# The store and window suites once more as a German user runs them, where the C library prints
+# a decimal comma. The locale is built into a folder of our own, so the machine's locale
+# settings stay as they are.
+locales="$PWD/build/locale"
+if [ ! -f "$locales/de_DE.UTF-8/LC_NUMERIC" ]; then
+  mkdir -p "$locales"
+  localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8"
+fi
+export LOCPATH="$locales"
+if [ "$(LC_ALL=de_DE.UTF-8 locale decimal_point)" != "," ]; then
+  echo "the German locale in $locales does not work" >&2
+  exit 1
+fi
+LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 \
+  ctest --test-dir build/test --output-on-failure -j"$jobs" --no-tests=error -L '^(store|ui)$'
+unset LOCPATH
 
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON -DKORVO_BENCH=OFF -DKORVO_WERROR=ON
 cmake --build build/asan -j"$jobs"

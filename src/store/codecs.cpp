@@ -1,6 +1,5 @@
 #include "store/codecs.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "store/clock.h"
@@ -63,21 +62,22 @@ std::uint16_t RandomHouseCode() {
     return HouseCodeFromDraws(draws[0], draws[1], draws[2]);
 }
 
+namespace {
+// 0 to 99 as two digits.
+std::string TwoDigits(unsigned value) {
+    return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+}
+}  // namespace
+
 std::string FormatTime(std::uint8_t timeByte) {
-    const unsigned f = timeByte & 0x0F;
-    const unsigned b = timeByte >> 4;
-    const float seconds = static_cast<float>(f << b) * 0.25f;
-    char text[32];
-    if (seconds < 60.0f) {
-        std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(seconds));
-    } else {
-        const int total = static_cast<int>(seconds);
-        const int h = total / 3600;
-        const int m = (total - 3600 * h) / 60;
-        const int sec = total - 3600 * h - 60 * m;
-        std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d", h, m, sec);
+    // Whole quarter seconds: the text keeps its point under a locale with a decimal comma.
+    const unsigned quarters = static_cast<unsigned>(timeByte & 0x0F) << (timeByte >> 4);
+    if (quarters < 60 * 4) {
+        return std::to_string(quarters / 4) + '.' + TwoDigits(quarters % 4 * 25) + " s";
     }
-    return text;
+    // The longest, 0xFF, is 34 hours: two digits each.
+    const unsigned total = quarters / 4;
+    return TwoDigits(total / 3600) + ':' + TwoDigits(total / 60 % 60) + ':' + TwoDigits(total % 60);
 }
 
 }  // namespace korvo::store

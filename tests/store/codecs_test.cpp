@@ -84,7 +84,7 @@ TEST(FormatTime, TellingRows) {
         {0x00, "0.00 s"},   {0x01, "0.25 s"},   {0x0F, "3.75 s"},   {0x1F, "7.50 s"},
         {0x2A, "10.00 s"},  {0x4E, "56.00 s"},  {0x4F, "00:01:00"}, {0x58, "00:01:04"},
         {0x81, "00:01:04"}, {0xC1, "00:17:04"}, {0xC7, "01:59:28"}, {0xCF, "04:16:00"},
-        {0xFF, "34:08:00"}, {0x11, "0.50 s"},
+        {0xFF, "34:08:00"}, {0x11, "0.50 s"},   {0x03, "0.75 s"},   {0xB3, "00:25:36"},
     };
     for (const Row& row : rows) EXPECT_EQ(FormatTime(row.timeByte), row.text) << int(row.timeByte);
 }

@@ -1,5 +1,9 @@
-// Saves the main window and the dialogs as PNG pictures, headless:
+// Saves the main window and the dialogs as PNG pictures, headless (run under LANG=de_DE.UTF-8
+// as a German user has it):
 //   QT_QPA_PLATFORM=offscreen ui_pictures <folder>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,9 +42,10 @@ private:
     window::ScopedModalHook m_installed{*this};
 };
 
-bool Save(const window::Wnd& wnd, const std::string& folder, const char* name) {
+bool Save(const window::Wnd& wnd, const std::string& folder, const char* name,
+          QWidget* popup = nullptr) {
     const std::string path = folder + "/" + name;
-    const bool saved = window::SaveWindowPicture(wnd, path);
+    const bool saved = window::SaveWindowPicture(wnd, path, popup);
     std::printf("%s %s\n", saved ? "saved" : "FAILED", path.c_str());
     return saved;
 }
@@ -106,6 +111,24 @@ int main(int argc, char** argv) {
             driver.Expect(res::IDD_NEWENTRY, saveAndClose(name));
             uitest::DoubleClickRow(*actions, row);
         }
+        // The timed action once more, its comment selected and its context menu open.
+        driver.Expect(res::IDD_NEWENTRY, [&](window::Dialog& a) {
+            auto* comment = qobject_cast<QPlainTextEdit*>(
+                window::NativeWidget(*a.GetDlgItem(res::IDC_KOMMENTAR)));
+            // Without a window manager the dialog is never active, so moving the focus leaves
+            // the house code's selection standing; a person's click would take it away.
+            if (auto* house = qobject_cast<QLineEdit*>(
+                    window::NativeWidget(*a.GetDlgItem(res::IDC_AKTION_HAUSCODE))))
+                house->deselect();
+            comment->setFocus();
+            comment->selectAll();
+            const bool opened = uitest::RightClick(comment->viewport(), [&](QMenu& menu) {
+                ok = Save(a, out, "kontextmenue.png", &menu) && ok;
+            });
+            ok = opened && ok;
+            a.EndDialog(window::IDCANCEL);
+        });
+        uitest::DoubleClickRow(*actions, 1);
         d.EndDialog(window::IDCANCEL);
     });
     uitest::DoubleClickRow(macros, 1);

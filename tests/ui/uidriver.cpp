@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "base/cp1252.h"
@@ -168,6 +171,26 @@ void DoubleClickRow(window::ListCtrl& list, int row) {
     const QPoint at = RowPoint(tree, row);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+}
+
+bool RightClick(QWidget* target, const std::function<void(QMenu&)>& onMenu) {
+    bool seen = false;
+    auto take = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || seen) return;
+        seen = true;
+        onMenu(*menu);
+        menu->close();
+    };
+    // Some widgets run their menu in a loop of its own, others pop it up and return.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, take);
+    poll.start(1);
+    const QPoint at = target->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    take();
+    return seen;
 }
 
 namespace {

@@ -13,6 +13,9 @@
 #include "platform/window/listctrl.h"
 #include "platform/window/modalhook.h"
 
+class QMenu;
+class QWidget;
+
 namespace korvo::uitest {
 
 // Plays the person: runs a queued script for each modal dialog, answers every message box
@@ -68,6 +71,9 @@ void PickComboEntry(window::Wnd& parent, int id, int index);
 void SelectRows(window::ListCtrl& list, std::initializer_list<int> rows);
 // Double-clicks row `row`, or the empty space below the rows for -1.
 void DoubleClickRow(window::ListCtrl& list, int row);
+// Right-clicks the middle of `target` and hands the menu that comes up to `onMenu`, then
+// closes it; false when no menu came up.
+bool RightClick(QWidget* target, const std::function<void(QMenu&)>& onMenu);
 
 // What the screen shows of a control, and what its window draws there now; the two are equal
 // once the control's latest state has reached the screen.

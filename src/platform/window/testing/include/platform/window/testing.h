@@ -17,8 +17,9 @@ namespace korvo::window {
 QWidget* NativeWidget(const Wnd& wnd);
 
 // Saves what a window shows as a PNG file, without a screen. A top-level window gets a plain
-// title bar with its caption above its client area. False when nothing could be saved.
-bool SaveWindowPicture(const Wnd& wnd, const std::string& path);
+// title bar with its caption above its client area, and an open `popup` (a menu) is drawn
+// where it stands over it. False when nothing could be saved.
+bool SaveWindowPicture(const Wnd& wnd, const std::string& path, QWidget* popup = nullptr);
 // The same for the box that MessageBox would show for `call`.
 bool SaveMessageBoxPicture(const MessageBoxCall& call, const std::string& path);
 
