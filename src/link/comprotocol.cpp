@@ -13,14 +13,20 @@ inline constexpr std::uint8_t kEscapeByte = 0x10;
 
 using Clock = std::chrono::steady_clock;
 
+// A USB bridge hands received bytes over in transfers that the host schedules some
+// milliseconds apart, so a reply begun just before its time-out may come in late.
+inline constexpr std::chrono::milliseconds kUsbSlack{100};
+
 // Each read has its own time-out, but a line full of noise would keep every read busy for as
 // long as the noise lasts. So the whole receive ends once the controller had its time-out to
-// begin and twice the line time of the buffer (room for escapes) to send the frame.
+// begin, twice the line time of the buffer (room for escapes) to send the frame, and the USB
+// slack to hand it over.
 Clock::time_point ReceiveDeadline(std::uint32_t capacity, std::uint32_t timeoutMs) {
     constexpr std::uint64_t kBitsPerByte = 10;
     const std::uint64_t lineUs =
         2 * static_cast<std::uint64_t>(capacity) * kBitsPerByte * 1'000'000 / kControllerBaudRate;
-    return Clock::now() + std::chrono::milliseconds(timeoutMs) + std::chrono::microseconds(lineUs);
+    return Clock::now() + std::chrono::milliseconds(timeoutMs) + std::chrono::microseconds(lineUs) +
+           kUsbSlack;
 }
 
 // Both directions need an attached, open port; the status says which is missing.
