@@ -1,16 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need; does nothing when all
-# of them are there already.
+# Installs the Debian packages that are needed and not there yet; does nothing when all of them
+# are there already.
+#   deps.sh run    what building and running the program need (scripts/run.sh)
+#   deps.sh test   that, and what the tests need on top (scripts/test.sh); the default
 set -euo pipefail
 
-packages=(
+run_packages=(
   cmake g++ make pkg-config
-  libgtest-dev libgmock-dev
-  qt6-base-dev qt6-qpa-plugins
+  qt6-base-dev
   libudev-dev
-  clang libclang-rt-14-dev
   fonts-dejavu-core fonts-dejavu-extra
 )
+test_packages=(
+  libgtest-dev libgmock-dev
+  qt6-qpa-plugins
+  clang libclang-rt-14-dev
+)
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,7 @@
 # release configuration of scripts/run.sh too. Warnings are errors in all four.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh test
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
