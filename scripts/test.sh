@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test: the plain build (its store and window
 # suites also under a German locale), the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the fuzzers for a bounded time; warnings are errors in all three.
+# UndefinedBehaviorSanitizer, and the fuzzers for a bounded time; builds the release
+# configuration of scripts/run.sh too. Warnings are errors in all four.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh test
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
@@ -29,6 +30,11 @@ fi
 LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 \
   ctest --test-dir build/test --output-on-failure -j"$jobs" --no-tests=error -L '^(store|ui)$'
 unset LOCPATH
+
+# The configuration that scripts/run.sh builds for users: -O3 warns where the others do not.
+cmake -S . -B build/release-werror -DCMAKE_BUILD_TYPE=Release -DKORVO_TESTS=OFF -DKORVO_BENCH=OFF \
+  -DKORVO_WERROR=ON
+cmake --build build/release-werror -j"$jobs"
 
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON -DKORVO_BENCH=OFF -DKORVO_WERROR=ON
 cmake --build build/asan -j"$jobs"

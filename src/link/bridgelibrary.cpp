@@ -49,8 +49,8 @@ public:
     }
 
 private:
-    std::uint32_t m_readMs = 500;
-    std::uint32_t m_writeMs = 500;
+    std::uint32_t m_readMs = kDefaultTimeoutMs;
+    std::uint32_t m_writeMs = kDefaultTimeoutMs;
 };
 
 BridgeLibrary*& Installed() {

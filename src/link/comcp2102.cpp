@@ -6,8 +6,6 @@
 namespace korvo::link {
 namespace {
 
-inline constexpr std::uint32_t kOpenTimeoutMs = 500;
-
 using IdText = std::array<char, kBridgeStringSize>;
 
 // The library promises a terminated text; a missing terminator must not run the compare off.
@@ -75,7 +73,7 @@ bool ComCP2102::OpenDevice() {
     if (!opened) {
         return false;
     }
-    return ConfigureOpened(kControllerBaudRate, kOpenTimeoutMs);
+    return ConfigureOpened(kControllerBaudRate, kDefaultTimeoutMs);
 }
 
 bool ComCP2102::Configure(std::uint32_t) { return true; }

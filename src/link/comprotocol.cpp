@@ -10,19 +10,23 @@ namespace {
 
 inline constexpr std::uint8_t kStartByte = 0x02;
 inline constexpr std::uint8_t kEscapeByte = 0x10;
-// What every opening of the bridge sets; put back when the time-out in force cannot be read.
-inline constexpr std::uint32_t kDefaultTimeoutMs = 500;
 
 using Clock = std::chrono::steady_clock;
 
+// A USB bridge hands received bytes over in transfers that the host schedules some
+// milliseconds apart, so a reply begun just before its time-out may come in late.
+inline constexpr std::chrono::milliseconds kUsbSlack{100};
+
 // Each read has its own time-out, but a line full of noise would keep every read busy for as
 // long as the noise lasts. So the whole receive ends once the controller had its time-out to
-// begin and twice the line time of the buffer (room for escapes) to send the frame.
+// begin, twice the line time of the buffer (room for escapes) to send the frame, and the USB
+// slack to hand it over.
 Clock::time_point ReceiveDeadline(std::uint32_t capacity, std::uint32_t timeoutMs) {
     constexpr std::uint64_t kBitsPerByte = 10;
     const std::uint64_t lineUs =
         2 * static_cast<std::uint64_t>(capacity) * kBitsPerByte * 1'000'000 / kControllerBaudRate;
-    return Clock::now() + std::chrono::milliseconds(timeoutMs) + std::chrono::microseconds(lineUs);
+    return Clock::now() + std::chrono::milliseconds(timeoutMs) + std::chrono::microseconds(lineUs) +
+           kUsbSlack;
 }
 
 // Both directions need an attached, open port; the status says which is missing.
@@ -36,6 +40,84 @@ bool PortReady(ComProtocol& codec) {
         return false;
     }
     return true;
+}
+
+// Takes a reply in byte by byte: skips what comes before the start byte, stores the frame
+// unescaped from the start of the buffer, learns its length and checks its checksum.
+class FrameReader {
+public:
+    enum class Step { More, Done, ChecksumFailed };
+
+    FrameReader(ComProtocol& codec, std::uint8_t* buffer) : m_codec(codec), m_buffer(buffer) {}
+
+    Step Take(std::uint8_t byte);
+    std::uint32_t Stored() const { return m_stored; }
+
+private:
+    Step Store(std::uint8_t byte);
+    Step Verify() const;
+
+    ComProtocol& m_codec;
+    std::uint8_t* m_buffer;
+    std::uint32_t m_stored = 0;
+    bool m_inFrame = false;
+    bool m_escapePending = false;
+    std::uint32_t m_length = 0;  // 0 until the length bytes are in
+    std::uint16_t m_expected = 0;
+};
+
+FrameReader::Step FrameReader::Take(std::uint8_t byte) {
+    if (!m_inFrame) {
+        // Bytes before the start byte enter neither the buffer nor the checksum.
+        if (byte == kStartByte) {
+            m_inFrame = true;
+            m_codec.crc = 0xFFFF;
+            m_codec.UpdateCrc(kStartByte);
+        }
+        return Step::More;
+    }
+    // Every byte of the frame counts as it came over the wire, escapes included; a start byte
+    // inside the frame is data.
+    m_codec.UpdateCrc(byte);
+    if (m_escapePending) {
+        m_escapePending = false;
+        return Store(static_cast<std::uint8_t>(byte & 0x7F));
+    }
+    if (byte == kEscapeByte) {
+        m_escapePending = true;
+        return Step::More;
+    }
+    return Store(byte);
+}
+
+// An empty payload leaves the length 0, so such a frame never completes; no reply is empty.
+FrameReader::Step FrameReader::Store(std::uint8_t byte) {
+    m_buffer[m_stored++] = byte;
+    if (m_stored == 3) {
+        m_length = static_cast<std::uint32_t>(m_buffer[1] | m_buffer[2] << 8);
+    } else if (m_length > 0 && m_stored == m_length + 3) {
+        m_codec.UpdateCrc(0x00);
+        m_codec.UpdateCrc(0x00);
+        m_expected = m_codec.crc;
+    } else if (m_length > 0 && m_stored == m_length + 5) {
+        return Verify();
+    }
+    return Step::More;
+}
+
+FrameReader::Step FrameReader::Verify() const {
+    const std::uint8_t low = m_buffer[m_length + 3];
+    const std::uint8_t high = m_buffer[m_length + 4];
+    if (static_cast<std::uint16_t>(low | high << 8) != m_expected) {
+        std::printf("Checksumme fehlerhaft: 0x%02x 0x%02x -> 0x%04x\n", low, high, m_expected);
+        return Step::ChecksumFailed;
+    }
+    std::printf("Empfangen %d\n", static_cast<int>(m_length));
+    for (std::uint32_t i = 0; i < m_length; ++i) {
+        std::printf("0x%02x ", m_buffer[3 + i]);
+    }
+    std::printf("\n");
+    return Step::Done;
 }
 
 }  // namespace
@@ -112,6 +194,7 @@ bool ComProtocol::ReceiveFrame(std::uint8_t* buffer, std::uint32_t capacity, std
     if (!PortReady(*this)) {
         return false;
     }
+    // A time-out in force that cannot be read is put back as the one every opening sets.
     std::uint32_t saved = kDefaultTimeoutMs;
     if (!port->GetTimeout(saved)) {
         saved = kDefaultTimeoutMs;
@@ -120,80 +203,27 @@ bool ComProtocol::ReceiveFrame(std::uint8_t* buffer, std::uint32_t capacity, std
     const Clock::time_point deadline = ReceiveDeadline(capacity, timeoutMs);
     crc = 0xFFFF;
 
-    std::uint32_t stored = 0;
-    bool inFrame = false;
-    bool escapePending = false;
-    std::uint32_t length = 0;
-    std::uint16_t expected = 0;
-    bool expectedKnown = false;
+    FrameReader frame(*this, buffer);
     bool done = false;
-    bool checksumFailed = false;
-    std::uint32_t lastCount = 0;
-
+    std::uint32_t lastCount = 0;  // bytes that the last successful read returned
     std::uint8_t b = 0;
     std::uint32_t got = 0;
-    bool readOk = port->Read(&b, 1, &got);
-    if (readOk) {
+    while (port->Read(&b, 1, &got)) {
         lastCount = got;
-    }
-    while (readOk && got == 1 && !done) {
-        bool storedOrEscape = true;
-        if (b == kStartByte && !inFrame) {
-            count = 0;
-            stored = 0;
-            inFrame = true;
-            expectedKnown = false;
-            crc = 0xFFFF;
-            UpdateCrc(kStartByte);
-            storedOrEscape = false;
-        } else if (!inFrame) {
-            storedOrEscape = false;
-        } else if (escapePending) {
-            buffer[stored++] = static_cast<std::uint8_t>(b & 0x7F);
-            ++count;
-            escapePending = false;
-            UpdateCrc(b);
-        } else if (b == kEscapeByte) {
-            escapePending = true;
-            UpdateCrc(kEscapeByte);
-        } else {
-            buffer[stored++] = b;
-            ++count;
-            UpdateCrc(b);
-        }
-
-        if (storedOrEscape) {
-            if (stored == 3) {
-                length = static_cast<std::uint32_t>(buffer[1] | buffer[2] << 8);
-            } else if (stored == length + 3 && stored > 3 && !expectedKnown) {
-                UpdateCrc(0x00);
-                UpdateCrc(0x00);
-                expected = crc;
-                expectedKnown = true;
-            } else if (stored >= length + 5 && stored > 3 && expectedKnown) {
-                const auto received =
-                    static_cast<std::uint16_t>(buffer[length + 3] | buffer[length + 4] << 8);
-                if (received == expected) {
-                    std::printf("Empfangen %d\n", static_cast<int>(length));
-                    for (std::uint32_t i = 0; i < length; ++i) {
-                        std::printf("0x%02x ", buffer[3 + i]);
-                    }
-                    std::printf("\n");
-                    done = true;
-                } else {
-                    std::printf("Checksumme fehlerhaft: 0x%02x 0x%02x -> 0x%04x\n",
-                                buffer[length + 3], buffer[length + 4], expected);
-                    status = kStatusChecksum;
-                    checksumFailed = true;
-                }
-            }
-        }
-
-        // A checksum failure keeps its status even when the buffer is full with it.
-        if (done || checksumFailed) {
+        if (got != 1) {
             break;
         }
-        if (stored >= capacity) {
+        const FrameReader::Step step = frame.Take(b);
+        if (step == FrameReader::Step::Done) {
+            done = true;
+            break;
+        }
+        // A checksum failure keeps its status even when the buffer is full with it.
+        if (step == FrameReader::Step::ChecksumFailed) {
+            status = kStatusChecksum;
+            break;
+        }
+        if (frame.Stored() >= capacity) {
             status = kStatusBufferFull;
             break;
         }
@@ -201,16 +231,14 @@ bool ComProtocol::ReceiveFrame(std::uint8_t* buffer, std::uint32_t capacity, std
             status = kStatusTimeout;
             break;
         }
-        readOk = port->Read(&b, 1, &got);
-        if (readOk) {
-            lastCount = got;
-        }
     }
-
     port->SetTimeout(saved);
+    count = frame.Stored();
     if (done) {
         return true;
     }
+    // A read that brought no byte ends in a time-out; one that failed after bytes came, in a
+    // port error, unless the frame had failed already.
     if (lastCount == 0) {
         status = kStatusTimeout;
     } else if (status == kStatusOk) {

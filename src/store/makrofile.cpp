@@ -292,7 +292,9 @@ std::string KeepOriginal(int fd, const struct stat& original, const std::string&
 
     bool linkable = true;
     for (unsigned n = 0;; ++n) {
-        const std::string kept = folder + "/" + keptName + (n ? "." + std::to_string(n) : "");
+        // Appended: GCC 12 at -O3 sees a false overlap in "." + std::to_string(n) (-Wrestrict).
+        std::string kept = folder + "/" + keptName;
+        if (n) kept.append(".").append(std::to_string(n));
         if (linkable) {
             if (::link(target.c_str(), kept.c_str()) == 0) {
                 SyncFolder(folder);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -278,7 +279,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SendNowCase{17, 0x21, {0x53, 0x1B, 0x1B, 0x1B, 0x31, 0x21}},
                       SendNowCase{0, 0xFF, {0x53, 0x1B, 0x1B, 0x1B, 0x20, 0xFF}},
                       SendNowCase{0, 0x00, {0x53, 0x1B, 0x1B, 0x1B, 0x00, 0x00}},
-                      SendNowCase{17, 0x00, {0x53, 0x1B, 0x1B, 0x1B, 0x11, 0x00}}));
+                      SendNowCase{17, 0x00, {0x53, 0x1B, 0x1B, 0x1B, 0x11, 0x00}}),
+    [](const ::testing::TestParamInfo<SendNowCase>& info) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Command%d_TimeByte%02X", info.param.command,
+                      info.param.timeByte);
+        return std::string(name);
+    });
 
 TEST_F(CommandTest, SendCommandNowReplies) {
     Reply({'s'});

@@ -209,13 +209,15 @@ TEST_P(MisbehaviourTest, EndsTheOperationWithinItsTimeouts) {
 
 constexpr milliseconds kNoWait{0};
 constexpr milliseconds kEndTimeout{500};
+// What a receive allows past its time-out for the USB transfers of a real bridge.
+constexpr milliseconds kUsbSlack{100};
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, MisbehaviourTest,
     ::testing::Values(Misbehaviour{"SilentEnd", 'E', Fault::Silent, 1, Operation::Transfer,
                                    kStatusTimeout, kEndTimeout, "TDDDE"},
                       Misbehaviour{"NoisyEnd", 'E', Fault::Noise, 1, Operation::Transfer,
-                                   kStatusTimeout, kEndTimeout, "TDDDE"},
+                                   kStatusTimeout, kEndTimeout + kUsbSlack, "TDDDE"},
                       Misbehaviour{"BrokenOffEnd", 'E', Fault::BreakOff, 1, Operation::Transfer,
                                    kStatusTimeout, kEndTimeout, "TDDDE"},
                       Misbehaviour{"LateEnd", 'E', Fault::Late, 1, Operation::Transfer,
@@ -245,6 +247,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Misbehaviour{"CorruptTelegram", 'a', Fault::BadChecksum, 1,
                                    Operation::Learning, kStatusChecksum, kNoWait, "A"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The reply to 'E' begins 50 ms before its 500 ms time-out and comes in a byte each 12 ms,
+// whole some 20 ms past the time-out and the line time of its 10 bytes.
+TEST_F(LineTest, AReplyBegunInTimeMayTrickleInWithinTheUsbSlack) {
+    controller->SetFault('E', Fault::Trickle);
+    controller->SetLateDelay(kEndTimeout - milliseconds(50));
+    controller->SetTrickleGap(milliseconds(12));
+    const store::MakroTable table = ThreeMacros();
+    const auto start = Clock::now();
+    EXPECT_TRUE(TransferMacros(codec, table, 0));
+    EXPECT_GE(Clock::now() - start, kEndTimeout + milliseconds(20));
+    EXPECT_EQ(controller->Letters(), "DDDE");
+}
 
 }  // namespace
 }  // namespace korvo::link

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "store/clock.h"
 
 namespace korvo::store {
@@ -36,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DigitsCase{123412345, 8, 0x6C6D, 23412342},
                       DigitsCase{12341235, 8, 0x1B1D, 12341242},
                       // Beyond the signed range the digits are still taken from the right.
-                      DigitsCase{4123412341u, 8, 0x6C6C, 23412341}));
+                      DigitsCase{4123412341u, 8, 0x6C6C, 23412341}),
+    [](const ::testing::TestParamInfo<DigitsCase>& info) {
+        return (info.param.n == 8 ? "HouseCode" : "Address") + std::to_string(info.param.value);
+    });
 
 TEST(DecodeDigits, AddressUsesOnlyTheLowByte) {
     EXPECT_EQ(DecodeDigits(0x1B1B, 4), 1234);

@@ -84,6 +84,11 @@ void ControllerEmulator::SetNoiseTime(std::chrono::milliseconds duration) {
     m_noiseTime = duration;
 }
 
+void ControllerEmulator::SetTrickleGap(std::chrono::milliseconds gap) {
+    std::lock_guard lock(m_mutex);
+    m_trickleGap = gap;
+}
+
 void ControllerEmulator::SetPaced(bool paced) {
     std::lock_guard lock(m_mutex);
     m_paced = paced;
@@ -255,6 +260,22 @@ void ControllerEmulator::SendNoise() {
     }
 }
 
+// Each byte at its own time, counted from the first, so late wake-ups do not add up.
+void ControllerEmulator::SendTrickle(const std::vector<std::uint8_t>& wire) {
+    std::chrono::milliseconds gap{};
+    {
+        std::lock_guard lock(m_mutex);
+        gap = m_trickleGap;
+    }
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < wire.size(); ++i) {
+        if (!WaitFor(start + i * gap)) {
+            return;
+        }
+        SendBytes({wire[i]});
+    }
+}
+
 // Until the product has read what was sent, so that a hang-up comes after those bytes (a
 // hang-up drops what is unread). The bytes reach the slave's queue a moment after the write,
 // so its emptiness counts only once that moment has surely passed.
@@ -304,14 +325,20 @@ void ControllerEmulator::Reply(std::vector<std::uint8_t> payload, Fault fault) {
             payload.resize(kTooLongPayload, 0x00);
             SendBytes(EncodeFrame(payload));
             break;
-        case Fault::Late: {
+        case Fault::Late:
+        case Fault::Trickle: {
             std::chrono::milliseconds delay{};
             {
                 std::lock_guard lock(m_mutex);
                 delay = m_lateDelay;
             }
-            if (WaitFor(Clock::now() + delay)) {
+            if (!WaitFor(Clock::now() + delay)) {
+                break;
+            }
+            if (fault == Fault::Late) {
                 SendBytes(EncodeFrame(payload));
+            } else {
+                SendTrickle(EncodeFrame(payload));
             }
             break;
         }

@@ -28,6 +28,7 @@ enum class Fault {
     Late,         // waits LateDelay before it answers
     HangUp,       // sends its reply up to the first payload byte, lets it be read, then hangs up
     Noise,        // sends bytes without a start byte at line speed for NoiseTime, then its reply
+    Trickle,      // waits LateDelay, then sends its reply a byte per TrickleGap, as USB hands it on
 };
 
 // Plays the controller on the master side of a pseudo-terminal, in a thread of its own.
@@ -61,8 +62,11 @@ public:
     // The telegram 'a' sent after the 'A' reply, and the delay before it (default 50 ms).
     void SetTelegram(std::uint16_t houseCode, std::uint8_t address, std::uint8_t commandByte);
     void SetTelegramDelay(std::chrono::milliseconds delay);
-    // Delay of Fault::Late (default 700 ms, past the 500 ms reply time-out of 'E').
+    // Delay of Fault::Late and Fault::Trickle (default 700 ms, past the 500 ms reply time-out
+    // of 'E').
     void SetLateDelay(std::chrono::milliseconds delay);
+    // Time between the bytes of Fault::Trickle (default 10 ms).
+    void SetTrickleGap(std::chrono::milliseconds gap);
     // Duration of Fault::Noise (default 5 s, past the reply time-outs that tests wait for).
     void SetNoiseTime(std::chrono::milliseconds duration);
     // Pace the line at 115200 baud: the n-th byte of a run in either direction is taken in or
@@ -96,6 +100,7 @@ private:
     bool WaitFor(std::chrono::steady_clock::time_point until);
     void SendBytes(const std::vector<std::uint8_t>& wire);
     void SendNoise();
+    void SendTrickle(const std::vector<std::uint8_t>& wire);
     void Answer(const std::vector<std::uint8_t>& payload);
     Fault TakeFault(char letter);
     void Reply(std::vector<std::uint8_t> payload, Fault fault);
@@ -116,6 +121,7 @@ private:
     std::chrono::milliseconds m_telegramDelay{50};
     std::chrono::milliseconds m_lateDelay{700};
     std::chrono::milliseconds m_noiseTime{5000};
+    std::chrono::milliseconds m_trickleGap{10};
     bool m_paced = false;
     std::map<std::pair<char, int>, Fault> m_faults;
     std::map<char, int> m_seen;

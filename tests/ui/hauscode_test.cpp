@@ -4,6 +4,7 @@
 #include "platform/window/winconst.h"
 #include "res/resource.h"
 #include "store/codecs.h"
+#include "support/case_name.h"
 #include "ui/hauscode.h"
 #include "uidriver.h"
 
@@ -76,7 +77,10 @@ TEST_P(HauscodeRefusal, ShowsTheRuleBlanksTheFieldAndKeepsTheFocusThere) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, HauscodeRefusal,
                          ::testing::Values("12345678", "1234123", "123412341", "", " ", "abcdefgh",
-                                           "12341234x", "-12341234", "99999999999"));
+                                           "12341234x", "-12341234", "99999999999"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return "Typed" + testsupport::TextCaseName(info.param);
+                         });
 
 TEST(Hauscode, NeuDrawsACodeThatOkAccepts) {
     UiDriver driver;

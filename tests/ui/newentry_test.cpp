@@ -19,6 +19,7 @@
 #include "res/resource.h"
 #include "store/codecs.h"
 #include "store/makrofile.h"
+#include "support/case_name.h"
 #include "ui/messages.h"
 
 namespace korvo::uitest {
@@ -552,7 +553,11 @@ INSTANTIATE_TEST_SUITE_P(Values, FieldRefusal,
                                            Refusal{"12341234", "0", kAddressRule},
                                            Refusal{"12341234", "5", kAddressRule},
                                            Refusal{"12341234", "123", kAddressRule},
-                                           Refusal{"12341234", "12345", kAddressRule}));
+                                           Refusal{"12341234", "12345", kAddressRule}),
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                             return "House" + testsupport::TextCaseName(info.param.house) +
+                                    "_Address" + testsupport::TextCaseName(info.param.address);
+                         });
 
 TEST_F(ActionDialog, OkOnAnEditReplacesItsRowInPlace) {
     Begin();
@@ -706,11 +711,18 @@ TEST_P(CancelledEdit, ChangesNothing) {
     EXPECT_TRUE(driver.boxes.empty());
 }
 
+std::string CancelCaseName(const ::testing::TestParamInfo<CancelCase>& info) {
+    static constexpr const char* kWays[] = {"Abbrechen", "Escape", "CloseBox"};
+    return std::string(kWays[static_cast<int>(info.param.leave)]) +
+           (info.param.action < 0 ? "_NewAction" : "_EditedAction");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, CancelledEdit,
     ::testing::Values(CancelCase{Leave::Abbrechen, kTimed}, CancelCase{Leave::Escape, kTimed},
                       CancelCase{Leave::CloseBox, kTimed}, CancelCase{Leave::Abbrechen, -1},
-                      CancelCase{Leave::Escape, -1}, CancelCase{Leave::CloseBox, -1}));
+                      CancelCase{Leave::Escape, -1}, CancelCase{Leave::CloseBox, -1}),
+    CancelCaseName);
 
 TEST_F(ActionDialog, SendenWithoutControllerShowsOnlyZugriffsfehler) {
     NoController();

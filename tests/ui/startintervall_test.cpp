@@ -1,7 +1,9 @@
 // Dialog 136 "Startzeit eingeben": a start time of day not before now.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
+#include <string>
 
 #include "platform/window/datetimectrl.h"
 #include "platform/window/winconst.h"
@@ -63,7 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{14, 30, 40, 14, 30, 0, true}, Case{14, 30, 40, 14, 29, 59, false},
                       Case{14, 30, 40, 14, 31, 59, true}, Case{14, 30, 40, 15, 0, 0, true},
                       Case{14, 30, 40, 13, 59, 0, false}, Case{23, 50, 0, 0, 10, 0, false},
-                      Case{0, 0, 0, 0, 0, 0, true}));
+                      Case{0, 0, 0, 0, 0, 0, true}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        const Case& c = info.param;
+        char name[48];
+        std::snprintf(name, sizeof name, "Now%02d%02d%02d_Picked%02d%02d%02d", c.nowHour,
+                      c.nowMinute, c.nowSecond, c.pickHour, c.pickMinute, c.pickSecond);
+        return std::string(name);
+    });
 
 TEST(StartTime, StartsAtNowAndEscapeOrCloseBoxCancel) {
     const std::time_t now = LocalTimeToday(9, 15, 0);

@@ -238,8 +238,9 @@ TEST_P(Templates, BuildWithTemplateTabOrderAndWholeTexts) {
     EXPECT_EQ(dialog.DoModal(), window::IDCANCEL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, Templates, ::testing::ValuesIn(kExpected),
-                         [](const auto& info) { return std::to_string(info.param.dialog); });
+INSTANTIATE_TEST_SUITE_P(Dialogs, Templates, ::testing::ValuesIn(kExpected), [](const auto& info) {
+    return "Dialog" + std::to_string(info.param.dialog);
+});
 
 TEST(Templates, EveryDialogHasAnExpectation) {
     std::set<int> expected;

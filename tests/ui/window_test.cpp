@@ -6,6 +6,7 @@
 
 #include "platform/window/dialogunits.h"
 #include "platform/window/dlgitemint.h"
+#include "support/case_name.h"
 
 namespace korvo::window {
 namespace {
@@ -42,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"99999999999999999999", false, 0, false},
         IntCase{"-5", true, static_cast<std::uint32_t>(-5), true},
         IntCase{"2147483647", true, 2147483647u, true}, IntCase{"2147483648", true, 0, false},
-        IntCase{"-2147483648", true, 0x80000000u, true}, IntCase{"-2147483649", true, 0, false}));
+        IntCase{"-2147483648", true, 0x80000000u, true}, IntCase{"-2147483649", true, 0, false}),
+    [](const ::testing::TestParamInfo<IntCase>& info) {
+        return (info.param.isSigned ? "Signed_" : "Unsigned_") +
+               testsupport::TextCaseName(info.param.text);
+    });
 
 TEST(DlgItemInt, FormatsSignedAndUnsigned) {
     EXPECT_EQ(FormatDlgItemInt(12341234, true), "12341234");

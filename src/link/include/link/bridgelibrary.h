@@ -21,6 +21,10 @@ inline constexpr int kBridgeVendorId = 3;
 inline constexpr int kBridgeProductId = 4;
 inline constexpr int kBridgeStringSize = 256;
 
+// The read and write time-out that every opening of the bridge sets, and that a library holds
+// before anyone sets one.
+inline constexpr std::uint32_t kDefaultTimeoutMs = 500;
+
 // The process-wide USB bridge library: one read and one write time-out for the whole process.
 class BridgeLibrary {
 public:

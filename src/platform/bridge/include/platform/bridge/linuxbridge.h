@@ -59,8 +59,8 @@ private:
     bool m_listed = false;
     std::map<link::BridgeHandle, std::unique_ptr<TtyPort>> m_ports;
     link::BridgeHandle m_nextHandle = 1;
-    std::uint32_t m_readTimeoutMs = 500;  // 0: do not wait
-    std::uint32_t m_writeTimeoutMs = 500;
+    std::uint32_t m_readTimeoutMs = link::kDefaultTimeoutMs;  // 0: do not wait
+    std::uint32_t m_writeTimeoutMs = link::kDefaultTimeoutMs;
 };
 
 }  // namespace korvo::bridge
