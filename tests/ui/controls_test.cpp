@@ -1,6 +1,6 @@
 // The window layer's controls as the dialogs rely on them: line ends, mnemonics, what an edit
 // accepts, lists without edit field, the arrow keys within a group, owners of windows opened
-// while a dialog runs, and painting before the thread blocks.
+// while a dialog runs, painting before the thread blocks and names for a screen reader.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -300,6 +300,33 @@ TEST_F(Controls, UpdateWindowPutsTheNewTextOnTheScreenAtOnce) {
         d.GetDlgItem(kTwoLines)->UpdateWindow();
         driver.onUpdateWindow = nullptr;
         EXPECT_TRUE(painted);
+        d.EndDialog(window::IDCANCEL);
+    });
+}
+
+// The field under a label is named by it, without the mnemonic; a label that comes to show a
+// '&' still draws it as a '&' and still names the field.
+TEST_F(Controls, AFieldIsNamedByTheLabelBesideIt) {
+    Run([](window::Dialog& d) {
+        const auto announced = [&d](int id) {
+            for (const ReadControl& r : ReadAloud(d)) {
+                if (r.object == Widget(d, id)) return r.Announced();
+            }
+            return std::string("(not read)");
+        };
+        EXPECT_EQ(announced(kList), "Mitte");
+        EXPECT_EQ(announced(kCheck), "Haken");
+        EXPECT_EQ(announced(kTwoLines), "Zwei\nZeilen");
+
+        d.SetDlgItemText(kCentred, "A && B");
+        auto* label = qobject_cast<QLabel*>(Widget(d, kCentred));
+        QLabel plain(QStringLiteral("A & B"), window::NativeWidget(d));
+        plain.setTextFormat(Qt::PlainText);
+        plain.setAlignment(label->alignment());
+        plain.setWordWrap(true);
+        plain.setGeometry(label->geometry());
+        EXPECT_TRUE(label->grab().toImage() == plain.grab().toImage()) << "drawn as \"A & B\"";
+        EXPECT_EQ(announced(kList), "A & B");
         d.EndDialog(window::IDCANCEL);
     });
 }

@@ -132,6 +132,69 @@ void PickComboEntry(window::Wnd& parent, int id, int index) {
 
 namespace {
 
+const char* RoleName(QAccessible::Role role) {
+    switch (role) {
+        case QAccessible::Button: return "push button";
+        case QAccessible::CheckBox: return "check box";
+        case QAccessible::ComboBox: return "combo box";
+        case QAccessible::EditableText: return "text";
+        case QAccessible::SpinBox: return "spin box";
+        case QAccessible::StaticText: return "label";
+        case QAccessible::Grouping: return "grouping";
+        case QAccessible::Tree: return "tree";
+        case QAccessible::List: return "list";
+        case QAccessible::Table: return "table";
+        case QAccessible::ToolBar: return "tool bar";
+        case QAccessible::Graphic: return "image";
+        default: return "other";
+    }
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n') c = '|';
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<ReadControl> ReadAloud(const window::Wnd& window) {
+    std::vector<ReadControl> read;
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window::NativeWidget(window));
+    if (!top) return read;
+    for (int i = 0; i < top->childCount(); ++i) {
+        QAccessibleInterface* child = top->child(i);
+        if (!child) continue;
+        ReadControl control;
+        control.object = child->object();
+        control.role = child->role();
+        control.name = child->text(QAccessible::Name).toStdString();
+        control.value = child->text(QAccessible::Value).toStdString();
+        control.hidden = child->state().invisible;
+        control.disabled = child->state().disabled;
+        const auto labels = child->relations(QAccessible::Label);
+        if (!labels.isEmpty())
+            control.label = labels.first().first->text(QAccessible::Name).toStdString();
+        read.push_back(std::move(control));
+    }
+    return read;
+}
+
+std::string DescribeAloud(const window::Wnd& window) {
+    std::string text;
+    for (const ReadControl& c : ReadAloud(window)) {
+        text += std::string(RoleName(c.role)) + " \"" + OneLine(c.Announced()) + "\"";
+        if (!c.value.empty() && c.value != c.Announced()) text += " = \"" + OneLine(c.value) + "\"";
+        if (c.hidden) text += " (hidden)";
+        if (c.disabled) text += " (disabled)";
+        text += "\n";
+    }
+    return text;
+}
+
+namespace {
+
 QPoint RowPoint(QTreeWidget* tree, int row) {
     if (row < 0) {
         const int below =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QImage>
 #include <ctime>
 #include <deque>
@@ -73,6 +74,23 @@ void DoubleClickRow(window::ListCtrl& list, int row);
 // once the control's latest state has reached the screen.
 QImage OnScreen(const window::Wnd& control);
 QImage Drawn(const window::Wnd& control);
+
+// A child of a window as a screen reader finds it in the window's accessibility tree.
+struct ReadControl {
+    const QObject* object = nullptr;
+    QAccessible::Role role = QAccessible::NoRole;
+    std::string name;   // UTF-8, as all of these
+    std::string label;  // the name of the label that the label relation points to, if any
+    std::string value;
+    bool hidden = false;
+    bool disabled = false;
+    // What a reader announces it by. On Linux a combo box's own name is its entry, as AT-SPI
+    // has it, and its label comes through the relation.
+    const std::string& Announced() const { return label.empty() ? name : label; }
+};
+std::vector<ReadControl> ReadAloud(const window::Wnd& window);
+// One line per child: role, the name it is announced by, its value and state.
+std::string DescribeAloud(const window::Wnd& window);
 
 // Descriptors of this process open on `path`: whether a port was left open.
 int OpenDescriptors(const std::string& path);
