@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
@@ -128,6 +129,33 @@ void PickComboEntry(window::Wnd& parent, int id, int index) {
     ASSERT_NE(combo, nullptr) << "control " << id << " is no combo box";
     combo->setCurrentIndex(index);
     emit combo->activated(index);
+}
+
+void ClickTimeSection(window::Wnd& parent, int id, int section) {
+    auto* picker = qobject_cast<QDateTimeEdit*>(Control(parent, id));
+    ASSERT_NE(picker, nullptr) << "control " << id << " is no time picker";
+    auto* field = picker->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    QWidget* top = picker->window();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    // Between the two digits of "HH:mm:ss".
+    const int between = section * 3 + 1;
+    const int y = field->height() / 2;
+    for (int x = 0; x < field->width(); ++x) {
+        if (field->cursorPositionAt(QPoint(x, y)) == between) {
+            QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(x, y));
+            return;
+        }
+    }
+    ADD_FAILURE() << "section " << section << " is not on the picker";
+}
+
+void TypeKeys(window::Wnd& dialog, const char* keys) {
+    QWidget* top = window::NativeWidget(dialog);
+    ASSERT_NE(top, nullptr);
+    QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+    QTest::keyClicks(target, keys);
 }
 
 namespace {

@@ -65,6 +65,11 @@ void PressCloseBox(window::Wnd& window);
 // Sets the picker to `time` the way the user's arrows would (a change notification follows).
 void PickTime(window::Wnd& parent, int id, std::time_t time);
 void PickComboEntry(window::Wnd& parent, int id, int index);
+// Clicks into the picker's hour (0), minute (1) or second (2) where the person sees it, in the
+// active window as a person's click is.
+void ClickTimeSection(window::Wnd& parent, int id, int section);
+// Types `keys` (ASCII) where the focus is.
+void TypeKeys(window::Wnd& dialog, const char* keys);
 // Clicks the rows, the later ones with Ctrl held; an empty list clicks beside every row.
 void SelectRows(window::ListCtrl& list, std::initializer_list<int> rows);
 // Double-clicks row `row`, or the empty space below the rows for -1.

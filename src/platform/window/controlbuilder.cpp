@@ -15,6 +15,7 @@
 #include "detail/labels.h"
 #include "detail/listwidget.h"
 #include "detail/qtsupport.h"
+#include "detail/timeedit.h"
 #include "detail/wndimpl.h"
 #include "platform/window/application.h"
 #include "platform/window/button.h"
@@ -85,7 +86,7 @@ QWidget* MakeCombo(const ControlTemplate& c, QWidget* parent, Wnd& wnd) {
 }
 
 QWidget* MakePicker(QWidget* parent, Wnd& wnd) {
-    auto* edit = new QDateTimeEdit(QDateTime::currentDateTime(), parent);
+    auto* edit = new TimeEdit(QDateTime::currentDateTime(), parent);
     edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     edit->setTimeSpec(Qt::LocalTime);
     edit->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
