@@ -1,13 +1,16 @@
 // The window layer's controls as the dialogs rely on them: line ends, mnemonics, what an edit
 // accepts, lists without edit field, the arrow keys within a group, owners of windows opened
-// while a dialog runs, and painting before the thread blocks.
+// while a dialog runs, painting before the thread blocks, names for a screen reader, and what
+// the time picker makes of a click and digits.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -15,10 +18,12 @@
 #include <QTimer>
 #include <QWindow>
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "platform/window/button.h"
 #include "platform/window/combobox.h"
+#include "platform/window/datetimectrl.h"
 #include "platform/window/dialog.h"
 #include "platform/window/edit.h"
 #include "platform/window/messagebox.h"
@@ -303,6 +308,107 @@ TEST_F(Controls, UpdateWindowPutsTheNewTextOnTheScreenAtOnce) {
         d.EndDialog(window::IDCANCEL);
     });
 }
+
+// The field under a label is named by it, without the mnemonic; a label that comes to show a
+// '&' still draws it as a '&' and still names the field.
+TEST_F(Controls, AFieldIsNamedByTheLabelBesideIt) {
+    Run([](window::Dialog& d) {
+        const auto announced = [&d](int id) {
+            for (const ReadControl& r : ReadAloud(d)) {
+                if (r.object == Widget(d, id)) return r.Announced();
+            }
+            return std::string("(not read)");
+        };
+        EXPECT_EQ(announced(kList), "Mitte");
+        EXPECT_EQ(announced(kCheck), "Haken");
+        EXPECT_EQ(announced(kTwoLines), "Zwei\nZeilen");
+
+        d.SetDlgItemText(kCentred, "A && B");
+        auto* label = qobject_cast<QLabel*>(Widget(d, kCentred));
+        QLabel plain(QStringLiteral("A & B"), window::NativeWidget(d));
+        plain.setTextFormat(Qt::PlainText);
+        plain.setAlignment(label->alignment());
+        plain.setWordWrap(true);
+        plain.setGeometry(label->geometry());
+        EXPECT_TRUE(label->grab().toImage() == plain.grab().toImage()) << "drawn as \"A & B\"";
+        EXPECT_EQ(announced(kList), "A & B");
+        d.EndDialog(window::IDCANCEL);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The time picker: a click into a section, then digits or an arrow; what it shows and how often
+// it tells the dialog of a change.
+
+enum : int { kPicker = 201, kBeside = 202 };
+
+constexpr std::array kPickerControls{
+    ControlTemplate{kPicker, ControlKind::TimePicker, "", 8, 8, 34, 15, V | T},
+    ControlTemplate{kBeside, ControlKind::Edit, "", 8, 30, 60, 13, V | T | st::kBorder},
+};
+
+constexpr window::DialogTemplate kPickerTemplate{991, "Uhr", "MS Sans Serif", 8,
+                                                 100, 50,    kPickerControls};
+
+class CountingDialog : public window::Dialog {
+public:
+    CountingDialog() : Dialog(kPickerTemplate) {}
+    bool OnNotify(int id, int code, int) override {
+        if (id == kPicker && code == window::DTN_DATETIMECHANGE) ++changes;
+        return true;
+    }
+    int changes = 0;
+};
+
+struct PickerCase {
+    const char* name;
+    int section;  // 0 hour, 1 minute
+    const char* keys;
+    Qt::Key then;  // a key pressed after the digits, or 0
+    bool leave;    // then a click into the field beside
+    const char* shown;
+    int changes;
+};
+
+void PrintTo(const PickerCase& c, std::ostream* os) { *os << c.name; }
+
+class PickerTyping : public ::testing::TestWithParam<PickerCase> {};
+
+TEST_P(PickerTyping, ReplacesTheClickedSectionAndTellsOnceItIsWhole) {
+    const PickerCase& c = GetParam();
+    UiDriver driver;
+    CountingDialog dialog;
+    driver.Expect(kPickerTemplate.id, [&c, &dialog](window::Dialog& d) {
+        d.GetDlgItem<window::DateTimeCtrl>(kPicker)->SetTime(LocalTimeToday(14, 30, 0));
+        auto* picker = qobject_cast<QDateTimeEdit*>(Widget(d, kPicker));
+        ClickTimeSection(d, kPicker, c.section);
+        EXPECT_EQ(picker->currentSection(),
+                  c.section == 0 ? QDateTimeEdit::HourSection : QDateTimeEdit::MinuteSection);
+        EXPECT_EQ(picker->findChild<QLineEdit*>()->selectedText().size(), 2)
+            << "the section is selected";
+        TypeKeys(d, c.keys);
+        if (c.then) QTest::keyClick(window::NativeWidget(d)->focusWidget(), c.then);
+        if (c.leave) QTest::mouseClick(Widget(d, kBeside), Qt::LeftButton);
+        EXPECT_EQ(picker->text().toStdString(), c.shown);
+        EXPECT_EQ(dialog.changes, c.changes);
+        d.EndDialog(window::IDCANCEL);
+    });
+    dialog.DoModal();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PickerTyping,
+    ::testing::Values(
+        PickerCase{"ArrowUpInTheMinute", 1, "", Qt::Key_Up, false, "14:31:00", 1},
+        PickerCase{"TwoDigitsInTheHour", 0, "21", Qt::Key(0), false, "21:30:00", 1},
+        PickerCase{"TwoDigitsInTheMinute", 1, "59", Qt::Key(0), false, "14:59:00", 1},
+        PickerCase{"OneDigitWaitsForItsSecond", 1, "4", Qt::Key(0), false, "14:04:00", 0},
+        PickerCase{"OneDigitThenLeaving", 1, "4", Qt::Key(0), true, "14:04:00", 1},
+        PickerCase{"OneDigitThenAnArrow", 1, "4", Qt::Key_Up, false, "14:05:00", 2},
+        PickerCase{"ADigitNoSecondCanFollow", 0, "7", Qt::Key(0), false, "07:30:00", 1},
+        PickerCase{"AThirdDigitStartsTheSectionAgain", 1, "345", Qt::Key(0), true, "14:05:00", 2},
+        PickerCase{"TheValueItHadIsNoChange", 0, "14", Qt::Key(0), true, "14:30:00", 0}),
+    [](const ::testing::TestParamInfo<PickerCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace korvo::uitest

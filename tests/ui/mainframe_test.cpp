@@ -77,13 +77,25 @@ TEST_F(MainFrame, HasToolbar128InOrderWithTheTips) {
     }
 }
 
-// A screen reader finds each command of the toolbar by its name, and nothing nameless there.
+// The tool bars a screen reader finds below `iface`.
+void FindToolBars(QAccessibleInterface* iface, std::vector<QAccessibleInterface*>& bars) {
+    if (iface->role() == QAccessible::ToolBar) bars.push_back(iface);
+    for (int i = 0; i < iface->childCount(); ++i) {
+        if (QAccessibleInterface* child = iface->child(i)) FindToolBars(child, bars);
+    }
+}
+
+// A screen reader finds one tool bar in the window, each command of it by its name, and
+// nothing nameless there.
 TEST_F(MainFrame, ToolbarButtonsAreNamedForScreenReaders) {
     Start();
     QWidget* bar = window::NativeWidget(Frame())->findChild<QWidget*>("korvoToolbar");
     ASSERT_NE(bar, nullptr);
-    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(bar);
-    ASSERT_NE(row, nullptr);
+    std::vector<QAccessibleInterface*> bars;
+    FindToolBars(QAccessible::queryAccessibleInterface(window::NativeWidget(Frame())), bars);
+    ASSERT_EQ(bars.size(), 1u);
+    QAccessibleInterface* row = bars.front();
+    EXPECT_EQ(row->object(), bar);
     std::vector<std::string> names;
     for (int i = 0; i < row->childCount(); ++i) {
         QAccessibleInterface* child = row->child(i);

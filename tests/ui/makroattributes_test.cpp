@@ -278,13 +278,19 @@ TEST_F(MacroDialog, AnExistingMacroOpensWithItsFieldsAndActions) {
 // "Speichern und Beenden" stores.
 
 struct Act {
-    enum Kind { Box, Clock, Pick } kind;
-    int id;
+    enum Kind { Box, Clock, Pick, Type, Leave } kind;
+    int id;  // Type: the picker's section, 0 hour, 1 minute
     int hour, minute, second;
+    const char* keys;  // Type: the digits typed after the click
 };
-Act ClickBox(int id) { return {Act::Box, id, 0, 0, 0}; }
-Act ClockAt(int h, int m, int s) { return {Act::Clock, 0, h, m, s}; }
-Act PickAt(int h, int m, int s) { return {Act::Pick, 0, h, m, s}; }
+Act ClickBox(int id) { return {Act::Box, id, 0, 0, 0, nullptr}; }
+Act ClockAt(int h, int m, int s) { return {Act::Clock, 0, h, m, s, nullptr}; }
+Act PickAt(int h, int m, int s) { return {Act::Pick, 0, h, m, s, nullptr}; }
+// A click into the picker's hour or minute, then digits typed.
+constexpr int kHour = 0, kMinute = 1;
+Act TypeIn(int section, const char* keys) { return {Act::Type, section, 0, 0, 0, keys}; }
+// A click into the name field takes the focus off the picker.
+Act ClickAway() { return {Act::Leave, 0, 0, 0, 0, nullptr}; }
 
 // What the controls show after one act.
 struct Shows {
@@ -329,6 +335,16 @@ TEST_P(Schedule, ShowsAndStoresWhatThePersonChose) {
                 case Act::Box: Click(d, act.id); break;
                 case Act::Clock: SetNow(act.hour, act.minute, act.second); break;
                 case Act::Pick: PickClock(d, act.hour, act.minute, act.second); break;
+                case Act::Type:
+                    ClickTimeSection(d, res::IDC_ZEITPUNKT, act.id);
+                    EXPECT_TRUE(d.GetDlgItem(res::IDC_ZEITPUNKT)->HasFocus());
+                    TypeKeys(d, act.keys);
+                    break;
+                case Act::Leave:
+                    QTest::mouseClick(window::NativeWidget(*d.GetDlgItem(res::IDC_MAKRO_NAME)),
+                                      Qt::LeftButton);
+                    EXPECT_FALSE(d.GetDlgItem(res::IDC_ZEITPUNKT)->HasFocus());
+                    break;
             }
             ExpectShows(d, c.acts[i].second, "after act " + std::to_string(i + 1));
         }
@@ -543,6 +559,92 @@ INSTANTIATE_TEST_SUITE_P(
                      {{PickAt(0, 7, 0), {{Iv}, "00:15:00"}}},
                      0x80,
                      0x000F}),
+    [](const ::testing::TestParamInfo<ScheduleCase>& info) { return info.param.name; });
+
+// A click into a section, then digits: they replace the section. It takes the value when it is
+// complete or left, and only then tells of the change, so the interval minimum sees the whole
+// value, as it sees each step of the arrows.
+INSTANTIATE_TEST_SUITE_P(
+    Typed, Schedule,
+    ::testing::Values(
+        ScheduleCase{
+            "HourOfTwoDigits",
+            0x00,
+            0xFFFF,
+            kNone,
+            {{ClickBox(Mo), {{Mo}, "14:30:00"}}, {TypeIn(kHour, "21"), {{Mo}, "21:30:00"}}},
+            0x02,
+            0x151E},
+        ScheduleCase{
+            "MinuteOfTwoDigits",
+            0x00,
+            0xFFFF,
+            kNone,
+            {{ClickBox(Mo), {{Mo}, "14:30:00"}}, {TypeIn(kMinute, "45"), {{Mo}, "14:45:00"}}},
+            0x02,
+            0x0E2D},
+        // No second digit can follow a 7 in the hour.
+        ScheduleCase{"HourOfOneDigitThatNeedsNoSecond",
+                     0x00,
+                     0xFFFF,
+                     kNone,
+                     {{ClickBox(Mo), {{Mo}, "14:30:00"}}, {TypeIn(kHour, "7"), {{Mo}, "07:30:00"}}},
+                     0x02,
+                     0x071E},
+        ScheduleCase{"OneDigitThenLeaving",
+                     0x00,
+                     0xFFFF,
+                     kNone,
+                     {{ClickBox(Mo), {{Mo}, "14:30:00"}},
+                      {TypeIn(kMinute, "4"), {{Mo}, "14:04:00"}},
+                      {ClickAway(), {{Mo}, "14:04:00"}}},
+                     0x02,
+                     0x0E04},
+        // 25 is no hour: the 5 starts the hour again.
+        ScheduleCase{
+            "ASecondDigitPastTheLastHourStartsAgain",
+            0x00,
+            0xFFFF,
+            kNone,
+            {{ClickBox(Mo), {{Mo}, "14:30:00"}}, {TypeIn(kHour, "25"), {{Mo}, "05:30:00"}}},
+            0x02,
+            0x051E},
+        // The first digit alone, 00:02, would have been raised.
+        ScheduleCase{
+            "IntervalOverTheMinimumStays",
+            0x00,
+            0xFFFF,
+            kNone,
+            {{ClickBox(Iv), {{Iv}, "00:15:00"}}, {TypeIn(kMinute, "20"), {{Iv}, "00:20:00"}}},
+            0x80,
+            0x0014},
+        ScheduleCase{
+            "IntervalUnderTheMinimumBecomesAQuarter",
+            0x00,
+            0xFFFF,
+            kNone,
+            {{ClickBox(Iv), {{Iv}, "00:15:00"}}, {TypeIn(kMinute, "07"), {{Iv}, "00:15:00"}}},
+            0x80,
+            0x000F},
+        ScheduleCase{"IntervalUnderTheMinimumWithOneDigitBecomesAQuarterWhenLeft",
+                     0x00,
+                     0xFFFF,
+                     kNone,
+                     {{ClickBox(Iv), {{Iv}, "00:15:00"}},
+                      {TypeIn(kMinute, "5"), {{Iv}, "00:05:00"}},
+                      {ClickAway(), {{Iv}, "00:15:00"}}},
+                     0x80,
+                     0x000F},
+        // The click into the minutes ends the hour's typing; 01:05 is over the minimum.
+        ScheduleCase{"IntervalHourThenMinutes",
+                     0x00,
+                     0xFFFF,
+                     kNone,
+                     {{ClickBox(Iv), {{Iv}, "00:15:00"}},
+                      {TypeIn(kHour, "1"), {{Iv}, "01:15:00"}},
+                      {TypeIn(kMinute, "05"), {{Iv}, "01:05:00"}}},
+                     0x80,
+                     0x0105}),
     [](const ::testing::TestParamInfo<ScheduleCase>& info) { return info.param.name; });
 
 TEST_F(MacroDialog, IntervalMinimumHoldsForTheArrowKeys) {

@@ -74,6 +74,27 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(name);
     });
 
+// Enter takes a digit still waiting for its second as typed: 01:30 is refused, 16:30 accepted.
+TEST(StartTime, DigitsTypedAfterAClickCountWhenEnterIsPressed) {
+    const std::time_t now = LocalTimeToday(14, 30, 40);
+    store::ScopedClock clock([now] { return now; });
+    UiDriver driver;
+    ui::CStartIntervall dialog;
+    driver.Expect(res::IDD_STARTINTERVALL, [](window::Dialog& d) {
+        ClickTimeSection(d, res::IDC_STARTZEIT, 0);
+        TypeKeys(d, "1");
+        PressEnter(d);
+        ASSERT_FALSE(d.IsEnded());
+        ClickTimeSection(d, res::IDC_STARTZEIT, 0);
+        TypeKeys(d, "16");
+        PressEnter(d);
+    });
+    EXPECT_EQ(dialog.DoModal(), window::IDOK);
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].caption, "Startzeit liegt in der Vergangenheit");
+    EXPECT_EQ(dialog.m_start, 16 << 8 | 30);
+}
+
 TEST(StartTime, StartsAtNowAndEscapeOrCloseBoxCancel) {
     const std::time_t now = LocalTimeToday(9, 15, 0);
     store::ScopedClock clock([now] { return now; });

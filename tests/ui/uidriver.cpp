@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -131,6 +132,96 @@ void PickComboEntry(window::Wnd& parent, int id, int index) {
     ASSERT_NE(combo, nullptr) << "control " << id << " is no combo box";
     combo->setCurrentIndex(index);
     emit combo->activated(index);
+}
+
+void ClickTimeSection(window::Wnd& parent, int id, int section) {
+    auto* picker = qobject_cast<QDateTimeEdit*>(Control(parent, id));
+    ASSERT_NE(picker, nullptr) << "control " << id << " is no time picker";
+    auto* field = picker->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    QWidget* top = picker->window();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    // Between the two digits of "HH:mm:ss".
+    const int between = section * 3 + 1;
+    const int y = field->height() / 2;
+    for (int x = 0; x < field->width(); ++x) {
+        if (field->cursorPositionAt(QPoint(x, y)) == between) {
+            QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(x, y));
+            return;
+        }
+    }
+    ADD_FAILURE() << "section " << section << " is not on the picker";
+}
+
+void TypeKeys(window::Wnd& dialog, const char* keys) {
+    QWidget* top = window::NativeWidget(dialog);
+    ASSERT_NE(top, nullptr);
+    QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+    QTest::keyClicks(target, keys);
+}
+
+namespace {
+
+const char* RoleName(QAccessible::Role role) {
+    switch (role) {
+        case QAccessible::Button: return "push button";
+        case QAccessible::CheckBox: return "check box";
+        case QAccessible::ComboBox: return "combo box";
+        case QAccessible::EditableText: return "text";
+        case QAccessible::SpinBox: return "spin box";
+        case QAccessible::StaticText: return "label";
+        case QAccessible::Grouping: return "grouping";
+        case QAccessible::Tree: return "tree";
+        case QAccessible::List: return "list";
+        case QAccessible::Table: return "table";
+        case QAccessible::ToolBar: return "tool bar";
+        case QAccessible::Graphic: return "image";
+        default: return "other";
+    }
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n') c = '|';
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<ReadControl> ReadAloud(const window::Wnd& window) {
+    std::vector<ReadControl> read;
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window::NativeWidget(window));
+    if (!top) return read;
+    for (int i = 0; i < top->childCount(); ++i) {
+        QAccessibleInterface* child = top->child(i);
+        if (!child) continue;
+        ReadControl control;
+        control.object = child->object();
+        control.role = child->role();
+        control.name = child->text(QAccessible::Name).toStdString();
+        control.value = child->text(QAccessible::Value).toStdString();
+        control.hidden = child->state().invisible;
+        control.disabled = child->state().disabled;
+        const auto labels = child->relations(QAccessible::Label);
+        if (!labels.isEmpty())
+            control.label = labels.first().first->text(QAccessible::Name).toStdString();
+        read.push_back(std::move(control));
+    }
+    return read;
+}
+
+std::string DescribeAloud(const window::Wnd& window) {
+    std::string text;
+    for (const ReadControl& c : ReadAloud(window)) {
+        text += std::string(RoleName(c.role)) + " \"" + OneLine(c.Announced()) + "\"";
+        if (!c.value.empty() && c.value != c.Announced()) text += " = \"" + OneLine(c.value) + "\"";
+        if (c.hidden) text += " (hidden)";
+        if (c.disabled) text += " (disabled)";
+        text += "\n";
+    }
+    return text;
 }
 
 namespace {

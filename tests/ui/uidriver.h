@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QImage>
 #include <ctime>
 #include <deque>
@@ -67,6 +68,11 @@ void PressCloseBox(window::Wnd& window);
 // Sets the picker to `time` the way the user's arrows would (a change notification follows).
 void PickTime(window::Wnd& parent, int id, std::time_t time);
 void PickComboEntry(window::Wnd& parent, int id, int index);
+// Clicks into the picker's hour (0), minute (1) or second (2) where the person sees it, in the
+// active window as a person's click is.
+void ClickTimeSection(window::Wnd& parent, int id, int section);
+// Types `keys` (ASCII) where the focus is.
+void TypeKeys(window::Wnd& dialog, const char* keys);
 // Clicks the rows, the later ones with Ctrl held; an empty list clicks beside every row.
 void SelectRows(window::ListCtrl& list, std::initializer_list<int> rows);
 // Double-clicks row `row`, or the empty space below the rows for -1.
@@ -79,6 +85,23 @@ bool RightClick(QWidget* target, const std::function<void(QMenu&)>& onMenu);
 // once the control's latest state has reached the screen.
 QImage OnScreen(const window::Wnd& control);
 QImage Drawn(const window::Wnd& control);
+
+// A child of a window as a screen reader finds it in the window's accessibility tree.
+struct ReadControl {
+    const QObject* object = nullptr;
+    QAccessible::Role role = QAccessible::NoRole;
+    std::string name;   // UTF-8, as all of these
+    std::string label;  // the name of the label that the label relation points to, if any
+    std::string value;
+    bool hidden = false;
+    bool disabled = false;
+    // What a reader announces it by. On Linux a combo box's own name is its entry, as AT-SPI
+    // has it, and its label comes through the relation.
+    const std::string& Announced() const { return label.empty() ? name : label; }
+};
+std::vector<ReadControl> ReadAloud(const window::Wnd& window);
+// One line per child: role, the name it is announced by, its value and state.
+std::string DescribeAloud(const window::Wnd& window);
 
 // Descriptors of this process open on `path`: whether a port was left open.
 int OpenDescriptors(const std::string& path);

@@ -1,5 +1,6 @@
 #include "detail/controlbuilder.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -11,8 +12,10 @@
 #include <QPushButton>
 
 #include "detail/editwidgets.h"
+#include "detail/labels.h"
 #include "detail/listwidget.h"
 #include "detail/qtsupport.h"
+#include "detail/timeedit.h"
 #include "detail/wndimpl.h"
 #include "platform/window/application.h"
 #include "platform/window/button.h"
@@ -83,7 +86,7 @@ QWidget* MakeCombo(const ControlTemplate& c, QWidget* parent, Wnd& wnd) {
 }
 
 QWidget* MakePicker(QWidget* parent, Wnd& wnd) {
-    auto* edit = new QDateTimeEdit(QDateTime::currentDateTime(), parent);
+    auto* edit = new TimeEdit(QDateTime::currentDateTime(), parent);
     edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     edit->setTimeSpec(Qt::LocalTime);
     edit->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
@@ -203,6 +206,30 @@ std::unique_ptr<Wnd> BuildControl(const ControlTemplate& c, QWidget* parent, Wnd
     }
     widget->setVisible(Has(c, style::kVisible));
     return wnd;
+}
+
+void NameByLabels(std::span<const ControlTemplate> controls,
+                  const std::vector<std::unique_ptr<Wnd>>& built) {
+    for (std::size_t i = 0; i < controls.size() && i < built.size(); ++i) {
+        const int namer = NamingControl(controls, i);
+        if (namer < 0) continue;
+        QWidget* control = NativeWidget(*built[i]);
+        QWidget* source = NativeWidget(*built[static_cast<std::size_t>(namer)]);
+        if (!control || !source) continue;
+        if (auto* label = qobject_cast<QLabel*>(source)) {
+            // The buddy gives the label relation that readers on Linux announce (a combo box's
+            // own name there is its entry). Qt would draw a '&' shown by a buddy's label as a
+            // mnemonic, and a list takes no name from a buddy: those get the text as name.
+            const bool showsAmpersand = label->text().contains('&');
+            if (!showsAmpersand) label->setBuddy(control);
+            if (showsAmpersand || qobject_cast<QAbstractItemView*>(control)) {
+                control->setAccessibleName(label->text());
+            }
+        } else {
+            control->setAccessibleName(
+                FromAnsi(StripPrefix(controls[static_cast<std::size_t>(namer)].text)));
+        }
+    }
 }
 
 }  // namespace korvo::window

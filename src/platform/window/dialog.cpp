@@ -149,6 +149,7 @@ void Dialog::CreateFromTemplate() {
             built->installEventFilter(widget);
         }
     }
+    NameByLabels(m_template.controls, ImplOf(*this).owned);
 }
 
 int Dialog::DoModal() {

@@ -1,5 +1,7 @@
 #include "platform/window/framewnd.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -51,7 +53,7 @@ constexpr int kSeparatorWidth = 8;
 
 // The row of command buttons below the menu, separated where the template has a gap, with a
 // line below it as the classic toolbar has. A plain row has nothing a screen reader would
-// find without a name.
+// find without a name; it reads as a tool bar.
 class ToolRow : public QFrame {
 public:
     explicit ToolRow(QWidget* parent) : QFrame(parent) {
@@ -84,6 +86,11 @@ protected:
         painter.drawLine(0, height() - 1, width(), height() - 1);
     }
 };
+
+QAccessibleInterface* ToolRowAccessible(const QString&, QObject* object) {
+    auto* row = dynamic_cast<ToolRow*>(object);
+    return row ? new QAccessibleWidget(row, QAccessible::ToolBar) : nullptr;
+}
 
 QMainWindow* Main(const Wnd& wnd) { return qobject_cast<QMainWindow*>(NativeWidget(wnd)); }
 
@@ -154,6 +161,8 @@ bool FrameWnd::CreateToolBar(const ToolbarTemplate& toolbar,
     if (!column || !toolbar.bitmap) return false;
     const QPixmap strip(toolbar.bitmap);
     if (strip.isNull()) return false;
+    [[maybe_unused]] static const bool accessible =
+        (QAccessible::installFactory(&ToolRowAccessible), true);
     auto* bar = new ToolRow(main->centralWidget());
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(3, 2, 3, 2);

@@ -74,7 +74,14 @@ void Wnd::SetWindowText(std::string_view text) {
         plain->setPlainText(DisplayText(text));
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         const bool noPrefix = label->property(kNoPrefixProperty).toBool();
-        label->setText(noPrefix ? DisplayText(text) : DisplayText(StripPrefix(text)));
+        const QString shown = noPrefix ? DisplayText(text) : DisplayText(StripPrefix(text));
+        // A buddy would turn a '&' that the label shows into a mnemonic; the control keeps the
+        // text as its name instead.
+        if (QWidget* buddy = label->buddy(); buddy && shown.contains('&')) {
+            buddy->setAccessibleName(shown);
+            label->setBuddy(nullptr);
+        }
+        label->setText(shown);
         label->setProperty(kTextProperty,
                            QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
