@@ -113,15 +113,22 @@ void CNewEntry::ConfigureTimeControls(std::int32_t command) {
     }
     factor->DeleteString(kLastFactor);
     factor->AddString(command < 17 || IsRamp(command) ? "sofort" : "endlos");
-    if (!Showable(m_timeByte)) m_timeByte = store::kNoTime;
+    const bool showable = Showable(m_timeByte);
+    if (!showable) m_timeByte = store::kNoTime;
     int shift = 0;
     if (IsRamp(command)) {
-        // The ramp preset, factor 1 of 0.25 s; a stored ramp time opens as it is.
-        if (!m_opening || m_timeByte == store::kNoTime) m_timeByte = 0x01;
+        // The ramp preset, factor 1 of 0.25 s; a stored ramp action opens as it is, also one
+        // without a time, which the list without "aus" shows with no factor picked.
+        if (!m_opening || !showable) m_timeByte = 0x01;
         factor->DeleteString(0);
         shift = 1;
     }
     factor->EnableWindow(true);
+    if (shift == 1 && m_timeByte == store::kNoTime) {
+        factor->SetCurSel(-1);
+        ShowBasisAndTime(false);
+        return;
+    }
     if (m_timeByte == store::kNoTime || m_timeByte == kEndless) {
         factor->SetCurSel(m_timeByte == kEndless ? factor->GetCount() - 1 : 0);
         ShowBasisAndTime(false);

@@ -15,11 +15,16 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 #include <array>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/window/button.h"
 #include "platform/window/combobox.h"
@@ -183,6 +188,235 @@ TEST_F(Controls, ProgramCodeSetsWhatTheUserCouldNotType) {
         d.EndDialog(window::IDCANCEL);
     });
 }
+
+enum class Entry { Typed, Pasted };
+
+// Puts `utf8` where the field's cursor stands, as a person types it (a '\n' is Ctrl+Enter) or
+// pastes it.
+void Enter(QWidget* field, const std::string& utf8, Entry how) {
+    if (how == Entry::Pasted) {
+        PasteHere(field, utf8);
+        return;
+    }
+    for (const char32_t c : QString::fromStdString(utf8).toUcs4()) {
+        if (c == U'\n') {
+            QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        } else {
+            TypeHere(field, QString::fromUcs4(&c, 1).toStdString());
+        }
+    }
+}
+
+// Moves the cursor behind the field's text.
+void ToEnd(QWidget* field) {
+    QTest::keyClick(field, Qt::Key_End,
+                    qobject_cast<QPlainTextEdit*>(field) ? Qt::ControlModifier : Qt::NoModifier);
+}
+
+const std::string kEmoji = "\U0001F600";
+const std::string kThreeEmoji = kEmoji + kEmoji + kEmoji;
+
+struct LimitCase {
+    std::string name;
+    int id;
+    Entry how;
+    int limit;
+    std::string before;    // code page 1252, set by program code
+    std::string entered;   // UTF-8, behind the text set before
+    std::string expected;  // code page 1252 as read back
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class EditLimit : public Controls, public ::testing::WithParamInterface<LimitCase> {};
+
+// What the code page cannot hold is dropped before the limit counts, and the limit counts the
+// bytes the program reads back.
+TEST_P(EditLimit, DropsWhatTheCodePageCannotHoldThenKeepsTheLimit) {
+    const LimitCase& c = GetParam();
+    Run([&c](window::Dialog& d) {
+        d.GetDlgItem<window::Edit>(c.id)->SetLimitText(c.limit);
+        d.SetDlgItemText(c.id, c.before);
+        QWidget* field = Widget(d, c.id);
+        field->setFocus();
+        ToEnd(field);
+        Enter(field, c.entered, c.how);
+        EXPECT_EQ(d.GetDlgItemText(c.id), c.expected);
+        EXPECT_EQ(d.GetDlgItem<window::Edit>(c.id)->GetLimitText(), c.limit);
+        d.EndDialog(window::IDCANCEL);
+    });
+}
+
+std::vector<LimitCase> LimitCases() {
+    const std::string x250(250, 'x');
+    std::string lines;  // "a" and a bare LF, 127 times: 254 bytes
+    for (int i = 0; i < 127; ++i) lines += "a\n";
+    std::vector<LimitCase> cases;
+    for (const Entry how : {Entry::Typed, Entry::Pasted}) {
+        const std::string by = how == Entry::Typed ? "Typed" : "Pasted";
+        const auto add = [&](const std::string& field, const char* name, int limit,
+                             std::string before, std::string entered, std::string expected) {
+            cases.push_back({field + by + name, field == "Line" ? kLine : kMulti, how, limit,
+                             std::move(before), std::move(entered), std::move(expected)});
+        };
+        for (const std::string field : {"Line", "Multi"}) {
+            add(field, "EmojiLeaveRoom", 255, "", x250 + kThreeEmoji + "yz", x250 + "yz");
+            add(field, "BesideTheOldText", 255, "abc", std::string(260, 'x'),
+                "abc" + std::string(252, 'x'));
+            add(field, "AtTheLimit", 255, std::string(255, 'x'), "y", std::string(255, 'x'));
+            add(field, "LongerTextOfTheProgramStays", 3, "abcdef", "g", "abcdef");
+            add(field, "SmallLimit", 5, "", "a☺☺☺bcdef", "abcde");
+        }
+        // A typed line end is CR LF, two bytes; a bare LF that was there is one.
+        add("Multi", "LineEndFits", 255, std::string(252, 'x'), "\ny",
+            std::string(252, 'x') + "\r\ny");
+        add("Multi", "LineEndCountsTwo", 255, std::string(253, 'x'), "\ny",
+            std::string(253, 'x') + "\r\n");
+        // Typed, the line end is dropped and the next key fits; a paste ends where it fills up.
+        add("Multi", "NoRoomForALineEnd", 255, std::string(254, 'x'), "\ny",
+            std::string(254, 'x') + (how == Entry::Typed ? "y" : ""));
+        add("Multi", "BareLineEndCountsOne", 255, lines, "bc", lines + "b");
+    }
+    // A one-line field takes no line end nor tab from the clipboard.
+    cases.push_back(
+        {"LinePastedWithoutLineEnds", kLine, Entry::Pasted, 255, "", "a\r\nb\tc", "abc"});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditLimit, ::testing::ValuesIn(LimitCases()),
+                         [](const ::testing::TestParamInfo<LimitCase>& info) {
+                             return info.param.name;
+                         });
+
+// Windows' edit breaks lines at CR LF only; ours shows a bare CR or LF as a break as well, the
+// way its static texts do, and reads each back as it was.
+TEST_F(Controls, MultiLineEditShowsEveryLineEndAsABreakAndReadsItBackAsItWas) {
+    Run([](window::Dialog& d) {
+        const std::string text = "a\nb\rc\r\nd\n\re\xA0\t\x01";
+        d.SetDlgItemText(kMulti, text);
+        EXPECT_EQ(d.GetDlgItemText(kMulti), text);
+        auto* plain = qobject_cast<QPlainTextEdit*>(Widget(d, kMulti));
+        EXPECT_EQ(plain->toPlainText().left(10), QStringLiteral("a\nb\nc\nd\n\ne"));
+        int lines = 0;
+        for (QTextBlock b = plain->document()->begin(); b.isValid(); b = b.next()) {
+            lines += b.layout()->lineCount();
+        }
+        EXPECT_EQ(lines, 6);
+        EXPECT_FALSE(plain->document()->isUndoAvailable());
+        d.EndDialog(window::IDCANCEL);
+    });
+}
+
+// As Win32 has it: a text that program code sets raises no EN_CHANGE, a change the user makes
+// does, and a key whose character is dropped changes nothing.
+TEST_F(Controls, EditsNotifyOnlyTheUsersChanges) {
+    struct Recording : window::Dialog {
+        using window::Dialog::Dialog;
+        bool OnCommand(int id, int code) override {
+            if (code == window::EN_CHANGE) changed.push_back(id);
+            return window::Dialog::OnCommand(id, code);
+        }
+        std::vector<int> changed;
+    };
+    Recording dialog(kTemplate);
+    driver.Expect(kTemplate.id, [&dialog](window::Dialog& d) {
+        for (const int id : {kLine, kMulti}) {
+            d.SetDlgItemText(id, "a\nb\r\nc\rd");
+            QWidget* field = Widget(d, id);
+            field->setFocus();
+            ToEnd(field);
+            TypeHere(field, kEmoji + "☺");
+            EXPECT_TRUE(dialog.changed.empty()) << id;
+            TypeHere(field, "x");
+            EXPECT_EQ(dialog.changed, std::vector<int>{id});
+            dialog.changed.clear();
+        }
+        d.EndDialog(window::IDCANCEL);
+    });
+    dialog.DoModal();
+}
+
+struct KeptCase {
+    std::string name;
+    int id;
+    std::string before;                  // code page 1252, set by program code
+    std::function<void(QWidget*)> edit;  // what the person does, from behind the text
+    std::string expected;                // code page 1252 as read back
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+class EditKeeps : public Controls, public ::testing::WithParamInterface<KeptCase> {};
+
+// The filter applies to what the user enters: what the field held stays byte for byte.
+TEST_P(EditKeeps, WhatTheUserLeavesOfTheOldText) {
+    const KeptCase& c = GetParam();
+    Run([&c](window::Dialog& d) {
+        d.GetDlgItem<window::Edit>(c.id)->SetLimitText(255);
+        d.SetDlgItemText(c.id, c.before);
+        QWidget* field = Widget(d, c.id);
+        field->setFocus();
+        ToEnd(field);
+        c.edit(field);
+        EXPECT_EQ(d.GetDlgItemText(c.id), c.expected);
+        d.EndDialog(window::IDCANCEL);
+    });
+}
+
+void Key(QWidget* field, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(field, key, mods);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditKeeps,
+    ::testing::Values(KeptCase{"LineTypedBesideControlBytes", kLine, "a\tb\rc\n\xA0",
+                               [](QWidget* f) { TypeHere(f, "d"); },
+                               "a\tb\rc\n\xA0"
+                               "d"},
+                      KeptCase{"LineBackspaceKeepsTheRest", kLine, "a\tb\nc",
+                               [](QWidget* f) { Key(f, Qt::Key_Backspace); }, "a\tb\n"},
+                      KeptCase{"LineUndoBringsTheTabBack", kLine, "a\tb",
+                               [](QWidget* f) {
+                                   Key(f, Qt::Key_Left);
+                                   Key(f, Qt::Key_Backspace);
+                                   Key(f, Qt::Key_Z, Qt::ControlModifier);
+                               },
+                               "a\tb"},
+                      KeptCase{"LineTypedNbsp", kLine, "",
+                               [](QWidget* f) { TypeHere(f, "x\u00A0y"); }, "x\xA0y"},
+                      KeptCase{"MultiTypedBehindABareLf", kMulti, "a\nb",
+                               [](QWidget* f) { TypeHere(f, "c"); }, "a\nbc"},
+                      KeptCase{"MultiTypedLineEndIsCrLf", kMulti, "a\rb",
+                               [](QWidget* f) {
+                                   Key(f, Qt::Key_Return, Qt::ControlModifier);
+                                   TypeHere(f, "c");
+                               },
+                               "a\rb\r\nc"},
+                      KeptCase{"MultiBackspaceJoinsABareBreak", kMulti, "a\nb",
+                               [](QWidget* f) {
+                                   Key(f, Qt::Key_Left);
+                                   Key(f, Qt::Key_Backspace);
+                               },
+                               "ab"},
+                      KeptCase{"MultiUndoBringsTheBareBreakBack", kMulti, "a\nb",
+                               [](QWidget* f) {
+                                   Key(f, Qt::Key_Left);
+                                   Key(f, Qt::Key_Backspace);
+                                   Key(f, Qt::Key_Z, Qt::ControlModifier);
+                               },
+                               "a\nb"},
+                      KeptCase{"MultiTypedNbsp", kMulti, "",
+                               [](QWidget* f) { TypeHere(f, "x\u00A0y"); }, "x\xA0y"},
+                      // A copied line end comes back from the clipboard as one the user enters.
+                      KeptCase{"MultiPastedCopyBreaksAsCrLf", kMulti, "a\nb",
+                               [](QWidget* f) {
+                                   Key(f, Qt::Key_A, Qt::ControlModifier);
+                                   Key(f, Qt::Key_C, Qt::ControlModifier);
+                                   Key(f, Qt::Key_End, Qt::ControlModifier);
+                                   Key(f, Qt::Key_V, Qt::ControlModifier);
+                               },
+                               "a\nba\r\nb"}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return info.param.name; });
 
 TEST_F(Controls, ListWithoutEditFieldShowsAnEntryOrNothing) {
     Run([](window::Dialog& d) {

@@ -841,8 +841,9 @@ TEST_F(MacroDialog, EnterInTheNameFieldSavesToo) {
 
 struct NameCase {
     const char* name;
-    std::string typed;   // UTF-8
-    std::string stored;  // code page 1252
+    std::string typed;    // UTF-8
+    std::string stored;   // code page 1252
+    bool pasted = false;  // with Ctrl+V into the emptied field
 };
 
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
@@ -854,7 +855,12 @@ TEST_P(NameField, KeepsWhatTheFileCanHold) {
     const store::MakroTable table = NumberedTable(1);
     Begin(table);
     OpenNew([&c](window::Dialog& d) {
-        Type(d, res::IDC_MAKRO_NAME, c.typed);
+        if (c.pasted) {
+            Type(d, res::IDC_MAKRO_NAME, "");
+            PasteHere(window::NativeWidget(*d.GetDlgItem(res::IDC_MAKRO_NAME)), c.typed);
+        } else {
+            Type(d, res::IDC_MAKRO_NAME, c.typed);
+        }
         EXPECT_EQ(d.GetDlgItemText(res::IDC_MAKRO_NAME), c.stored);
         Click(d, window::IDOK);
     });
@@ -869,16 +875,19 @@ TEST_P(NameField, KeepsWhatTheFileCanHold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Typed, NameField,
-    ::testing::Values(NameCase{"Umlauts", "Rollläden Küche Größe",
-                               "Rolll\xE4"
-                               "den K\xFC"
-                               "che Gr\xF6\xDF"
-                               "e"},
-                      NameCase{"EuroSign", "Preis 5 €", "Preis 5 \x80"},
-                      NameCase{"OutsideCodePage", "a☺b", "ab"},
-                      NameCase{"AtMost255", std::string(300, 'x'), std::string(255, 'x')},
-                      NameCase{"UmlautsCountOnce", std::string(254, 'x') + "äö",
-                               std::string(254, 'x') + "\xE4"}),
+    ::testing::Values(
+        NameCase{"Umlauts", "Rollläden Küche Größe",
+                 "Rolll\xE4"
+                 "den K\xFC"
+                 "che Gr\xF6\xDF"
+                 "e"},
+        NameCase{"EuroSign", "Preis 5 €", "Preis 5 \x80"},
+        NameCase{"NonBreakingSpace", "Flur\u00A0oben", "Flur\xA0oben"},
+        NameCase{"OutsideCodePage", "a☺b", "ab"},
+        NameCase{"AtMost255", std::string(300, 'x'), std::string(255, 'x')},
+        NameCase{"UmlautsCountOnce", std::string(254, 'x') + "äö", std::string(254, 'x') + "\xE4"},
+        NameCase{"PastedEmojiLeaveRoom", std::string(250, 'x') + "\U0001F600\U0001F600\U0001F600yz",
+                 std::string(250, 'x') + "yz", true}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 TEST_F(MacroDialog, AnUmlautNameIsFoundAgainAfterARestart) {

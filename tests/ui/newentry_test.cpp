@@ -1,6 +1,7 @@
 // Dialog 105 "Aktionseigenschaften", opened from the macro dialog of the running program.
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -37,7 +38,7 @@ constexpr const char* kAddressRule =
 constexpr std::int32_t kDefaultHouse = 43214321;
 
 // The actions of the one macro, by row.
-enum : int { kTimed, kRampTimed, kRampSofort, kEndless, kOff, kDimTimed, kActions };
+enum : int { kTimed, kRampTimed, kRampSofort, kEndless, kOff, kDimTimed, kRampNoTime, kActions };
 
 store::MakroTable ActionTable() {
     struct Row {
@@ -48,9 +49,14 @@ store::MakroTable ActionTable() {
         const char* comment;
     };
     const Row rows[kActions] = {
-        {12341234, 1234, 5, 0x23, "Lampe"},     {12341234, 4321, 26, 0x15, "Rampe auf"},
-        {11112222, 1111, 27, 0x00, "Rampe ab"}, {44444444, 4444, 17, 0x00, "Küche"},
-        {12341234, 2222, 0, 0xFF, ""},          {12341234, 3333, 20, 0x23, "Dimmer"},
+        {12341234, 1234, 5, 0x23, "Lampe"},
+        {12341234, 4321, 26, 0x15, "Rampe auf"},
+        {11112222, 1111, 27, 0x00, "Rampe ab"},
+        {44444444, 4444, 17, 0x00, "Küche"},
+        {12341234, 2222, 0, 0xFF, ""},
+        {12341234, 3333, 20, 0x23, "Dimmer"},
+        // A ramp whose factor was never picked keeps no time.
+        {12341234, 1234, 27, 0xFF, "Rampe ohne Zeit"},
     };
     store::MakroTable table;
     table.houseCode = kDefaultHouse;
@@ -108,7 +114,8 @@ std::vector<std::string> FactorList(bool aus, const char* last) {
 }
 
 // What the three time controls show; " " is blank. A blank basis means basis and "Zeit" are
-// disabled, a blank factor that the factor box is disabled too.
+// disabled, a blank factor that the factor box is disabled too; an empty factor that the box
+// is enabled with no factor picked.
 struct Shown {
     bool aus;
     const char* last;
@@ -122,7 +129,9 @@ void ExpectShown(window::Dialog& d, const Shown& s) {
     window::ComboBox& basis = Combo(d, res::IDC_BASIS);
     const bool timed = std::string_view(s.basis) != " ";
     EXPECT_EQ(Entries(factor), FactorList(s.aus, s.last));
-    EXPECT_EQ(ShownText(factor), s.factor);
+    const bool unpicked = std::string_view(s.factor).empty();
+    EXPECT_EQ(ShownText(factor), unpicked ? " " : s.factor);
+    EXPECT_EQ(factor.GetCurSel() < 0, unpicked || std::string_view(s.factor) == " ");
     EXPECT_EQ(factor.IsWindowEnabled(), std::string_view(s.factor) != " ");
     EXPECT_EQ(ShownText(basis), s.basis);
     EXPECT_EQ(basis.IsWindowEnabled(), timed);
@@ -466,7 +475,19 @@ INSTANTIATE_TEST_SUITE_P(
                                0x00,
                                "0.00 s"},
                       TimeCase{"NoTimeOpensAtAus", kOff, {}, kAusSofort, 0xFF, ""},
-                      TimeCase{"DimWithAStoredTimeStoresNone", kDimTimed, {}, kDim, 0xFF, ""}),
+                      TimeCase{"DimWithAStoredTimeStoresNone", kDimTimed, {}, kDim, 0xFF, ""},
+                      TimeCase{"RampWithoutTimeOpensWithNoFactorPicked",
+                               kRampNoTime,
+                               {},
+                               {false, "sofort", "", " ", " "},
+                               0xFF,
+                               ""},
+                      TimeCase{"RampWithoutTimeTakesAFactorFromAQuarter",
+                               kRampNoTime,
+                               {Factor(2)},
+                               {false, "sofort", "3", "0.25 s", "0.75 s"},
+                               0x03,
+                               "0.75 s"}),
     CaseName);
 
 TEST_F(ActionDialog, EmptyAddressIsRefusedAloneAndTheFocusGoesThere) {
@@ -640,8 +661,9 @@ TEST_F(ActionDialog, EnterInTheCommentConfirmsCtrlEnterBreaksTheLine) {
 
 struct CommentCase {
     const char* name;
-    std::string typed;   // UTF-8
-    std::string stored;  // code page 1252
+    std::string typed;    // UTF-8
+    std::string stored;   // code page 1252
+    bool pasted = false;  // with Ctrl+V into the emptied field
 };
 
 void PrintTo(const CommentCase& c, std::ostream* os) { *os << c.name; }
@@ -654,7 +676,12 @@ TEST_P(CommentField, KeepsWhatTheFileCanStore) {
     OpenAction(
         kTimed,
         [&c](window::Dialog& d) {
-            Type(d, res::IDC_KOMMENTAR, c.typed);
+            if (c.pasted) {
+                Type(d, res::IDC_KOMMENTAR, "");
+                PasteHere(window::NativeWidget(*d.GetDlgItem(res::IDC_KOMMENTAR)), c.typed);
+            } else {
+                Type(d, res::IDC_KOMMENTAR, c.typed);
+            }
             EXPECT_EQ(d.GetDlgItemText(res::IDC_KOMMENTAR), c.stored);
             Click(d, window::IDOK);
         },
@@ -672,8 +699,76 @@ INSTANTIATE_TEST_SUITE_P(
                       CommentCase{"EuroSign", "5 € ☺", "5 \x80 "},
                       CommentCase{"AtMost255", std::string(300, 'x'), std::string(255, 'x')},
                       CommentCase{"UmlautsCountOnce", std::string(254, 'x') + "äö",
-                                  std::string(254, 'x') + "\xE4"}),
+                                  std::string(254, 'x') + "\xE4"},
+                      CommentCase{"PastedEmojiLeaveRoom",
+                                  std::string(250, 'x') + "\U0001F600\U0001F600\U0001F600yz",
+                                  std::string(250, 'x') + "yz", true}),
     [](const ::testing::TestParamInfo<CommentCase>& info) { return info.param.name; });
+
+std::string LinesOfA() {
+    std::string text;
+    for (int i = 0; i < 127; ++i) text += "a\n";
+    return text;
+}
+
+struct KeptCommentCase {
+    const char* name;
+    std::string stored;    // code page 1252
+    std::string typed;     // UTF-8, behind the comment; '\n' is Ctrl+Enter, '\b' Backspace
+    std::string shown;     // UTF-8, the field's lines
+    std::string expected;  // code page 1252, what "OK" stores
+};
+
+void PrintTo(const KeptCommentCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptComment : public ActionDialog, public ::testing::WithParamInterface<KeptCommentCase> {};
+
+// A comment gives back its bytes until the person changes them, and what the person keeps of
+// them stays as it was; every line end shows as a break.
+TEST_P(KeptComment, ReachesTheRecordByteForByte) {
+    const KeptCommentCase& c = GetParam();
+    Begin();
+    Record().actions[kTimed].comment = c.stored;
+    OpenAction(
+        kTimed,
+        [&c](window::Dialog& d) {
+            auto* field = qobject_cast<QPlainTextEdit*>(Native(d, res::IDC_KOMMENTAR));
+            ASSERT_NE(field, nullptr);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+            for (const char32_t ch : QString::fromStdString(c.typed).toUcs4()) {
+                if (ch == U'\n') {
+                    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+                } else if (ch == U'\b') {
+                    QTest::keyClick(field, Qt::Key_Backspace);
+                } else {
+                    TypeHere(field, QString::fromUcs4(&ch, 1).toStdString());
+                }
+            }
+            EXPECT_EQ(field->toPlainText().toStdString(), c.shown);
+            Click(d, window::IDOK);
+        },
+        [&c](window::ListCtrl& rows) { EXPECT_EQ(rows.GetItemText(kTimed, 4), c.expected); });
+    EXPECT_EQ(Record().actions[kTimed].comment.str(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptComment,
+    ::testing::Values(
+        KeptCommentCase{"BareLf", "Zeile 1\nZeile 2", "", "Zeile 1\nZeile 2", "Zeile 1\nZeile 2"},
+        KeptCommentCase{"BareCr", "Zeile 1\rZeile 2", "", "Zeile 1\nZeile 2", "Zeile 1\rZeile 2"},
+        KeptCommentCase{"LfCr", "a\n\rb", "", "a\n\nb", "a\n\rb"},
+        KeptCommentCase{"CrLf", "a\r\nb", "", "a\nb", "a\r\nb"},
+        KeptCommentCase{"Full255", LinesOfA() + "b", "", LinesOfA() + "b", LinesOfA() + "b"},
+        KeptCommentCase{"Full255TakesNoMore", LinesOfA() + "b", "c\n", LinesOfA() + "b",
+                        LinesOfA() + "b"},
+        KeptCommentCase{"Full255OneDeletedOneTyped", LinesOfA() + "b", "\bxy", LinesOfA() + "x",
+                        LinesOfA() + "x"},
+        KeptCommentCase{"TypedBesideBareBreaks", "a\nb\rc", "d\ne", "a\nb\ncd\ne", "a\nb\rcd\r\ne"},
+        KeptCommentCase{"NonBreakingSpace", "Flur\xA0oben", "", "Flur oben", "Flur\xA0oben"},
+        KeptCommentCase{"NonBreakingSpaceTyped", "", "Flur\u00A0oben", "Flur oben",
+                        "Flur\xA0oben"}),
+    [](const ::testing::TestParamInfo<KeptCommentCase>& info) { return info.param.name; });
 
 enum class Leave { Abbrechen, Escape, CloseBox };
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -89,14 +90,27 @@ void Type(window::Wnd& parent, int id, std::string_view utf8) {
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(widget, Qt::Key_Delete);
-    // QTest knows keys for ASCII only; other characters arrive as the text of an unnamed key.
-    for (const QChar c : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(widget, static_cast<char>(c.unicode()));
+    TypeHere(widget, utf8);
+}
+
+void TypeHere(QWidget* widget, std::string_view utf8) {
+    // QTest knows keys for ASCII only; other characters arrive as the text of an unnamed key,
+    // one key for each character, also beyond the 16-bit range.
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x80) {
+            QTest::keyClick(widget, static_cast<char>(c));
         } else {
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString::fromUcs4(&c, 1),
+                                Qt::NoModifier);
         }
     }
+}
+
+void PasteHere(QWidget* widget, std::string_view utf8) {
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
 }
 
 void PressEscape(window::Wnd& dialog) {
@@ -235,6 +249,8 @@ QPoint RowPoint(QTreeWidget* tree, int row) {
                       5;
         return QPoint(10, below);
     }
+    // A person scrolls to a row before clicking it.
+    tree->scrollToItem(tree->topLevelItem(row));
     return tree->visualItemRect(tree->topLevelItem(row)).center();
 }
 

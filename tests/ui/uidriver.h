@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QWidget>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -62,6 +63,9 @@ std::string Ansi(std::string_view utf8);
 void Click(window::Wnd& parent, int id);
 // Selects the field's whole text and types `utf8` in its place.
 void Type(window::Wnd& parent, int id, std::string_view utf8);
+// Types `utf8` where the field's cursor stands, or pastes it there with Ctrl+V.
+void TypeHere(QWidget* field, std::string_view utf8);
+void PasteHere(QWidget* field, std::string_view utf8);
 void PressEscape(window::Wnd& dialog);
 void PressEnter(window::Wnd& dialog);
 void PressCloseBox(window::Wnd& window);

@@ -5,9 +5,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <algorithm>
 
+#include "detail/editwidgets.h"
 #include "detail/qtsupport.h"
 #include "detail/wndimpl.h"
 #include "platform/window/dlgitemint.h"
@@ -66,12 +66,9 @@ void Wnd::SetWindowText(std::string_view text) {
     const QSignalBlocker block(w);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         // Program code may set what the user could not type.
-        QPointer<const QValidator> validator = edit->validator();
-        edit->setValidator(nullptr);
-        edit->setText(FromAnsi(text));
-        edit->setValidator(validator);
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
-        plain->setPlainText(DisplayText(text));
+        SetLineText(edit, FromAnsi(text));
+    } else if (auto* multi = dynamic_cast<MultiLineEdit*>(w)) {
+        multi->SetAnsiText(text);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         const bool noPrefix = label->property(kNoPrefixProperty).toBool();
         const QString shown = noPrefix ? DisplayText(text) : DisplayText(StripPrefix(text));
@@ -107,9 +104,7 @@ std::string Wnd::GetWindowText() const {
     QWidget* w = m_impl->widget;
     if (!w) return {};
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return ToAnsi(edit->text());
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
-        return ToAnsi(plain->toPlainText().replace(QChar('\n'), QStringLiteral("\r\n")));
-    }
+    if (auto* multi = dynamic_cast<MultiLineEdit*>(w)) return multi->AnsiText();
     // Statics and buttons show their text transformed; they read back what was set.
     if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
         const QByteArray set = w->property(kTextProperty).toByteArray();

@@ -3,7 +3,10 @@
 // Qt side of the edit fields; included by the layer's sources only.
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QValidator>
+#include <string>
+#include <string_view>
 
 namespace korvo::window {
 
@@ -11,27 +14,46 @@ namespace korvo::window {
 // that is dropped, so the field always shows what the program reads back.
 QString KeepAnsi(const QString& text, bool digitsOnly);
 
-// Strips what the user may not enter in a one-line field; program code sets texts past it.
+// A one-line field's filter and limit. They apply to what the user types or pastes only: the
+// text that the field already held stays as it was, also where the user could not have typed
+// it, and so does a text that program code set.
 class AnsiValidator : public QValidator {
 public:
     AnsiValidator(bool digitsOnly, QObject* parent)
         : QValidator(parent), m_digitsOnly(digitsOnly) {}
     State validate(QString& input, int& pos) const override;
 
+    void SetLimit(int limit) { m_limit = limit; }
+    int Limit() const { return m_limit; }
+    // Program code set `text`: it is what the field held before the user's next change.
+    void Reset(const QString& text);
+
 private:
     bool m_digitsOnly;
+    int m_limit = 32767;
+    mutable QString m_held;
+    // The texts that the field's undo and redo can bring back; they are held texts too.
+    mutable QSet<QString> m_history;
 };
 
-// A multi-line edit as a dialog has it: Enter is the dialog's (Ctrl+Enter breaks the line),
-// line ends read as CR LF, and the text limit counts each line end as two characters.
+// The filter of a one-line field, or nullptr.
+AnsiValidator* ValidatorOf(const QLineEdit* edit);
+// Sets a one-line field's text as program code does: past the filter and the limit.
+void SetLineText(QLineEdit* edit, const QString& text);
+
+// A multi-line edit as a dialog has it: Enter is the dialog's (Ctrl+Enter breaks the line).
+// It shows CR LF as a line break, and a bare CR or a bare LF as one too, and reads each back
+// as it was set; a line break that the user types reads as CR LF. The limit counts the bytes
+// that the program reads.
 class MultiLineEdit : public QPlainTextEdit {
 public:
     explicit MultiLineEdit(QWidget* parent);
 
     void SetLimit(int limit) { m_limit = limit; }
     int Limit() const { return m_limit; }
-    // The length as the program reads it, CR LF counted twice.
-    static int AnsiLength(const QString& text);
+
+    void SetAnsiText(std::string_view text);
+    std::string AnsiText() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,6 +61,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // The code page 1252 bytes of the document positions [from, to).
+    std::string AnsiText(int from, int to) const;
     // What of `text` fits in place of the selection.
     QString Fit(QString text) const;
 
