@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include "platform/window/framewnd.h"
+#include "platform/window/programfolder.h"
 
 #include "detail/qtsupport.h"
 
@@ -32,6 +33,8 @@ struct Application::Impl {
 };
 
 Application::Application(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, argv)) {
+    // Where the program lies when /proc cannot tell, while the working folder is the start's.
+    NoteStartPath(argc > 0 ? argv[0] : nullptr);
     // Menus, toolbar tips and the list use the dialog font, as the classic Windows look does.
     QApplication::setFont(DialogFont("MS Shell Dlg", 8));
     QApplication::setQuitOnLastWindowClosed(true);

@@ -13,7 +13,10 @@
 namespace korvo::window {
 
 bool SaveWindowPicture(const Wnd& wnd, const std::string& path) {
-    QWidget* widget = NativeWidget(wnd);
+    return SaveWidgetPicture(NativeWidget(wnd), path);
+}
+
+bool SaveWidgetPicture(QWidget* widget, const std::string& path) {
     if (!widget) return false;
     const QPixmap client = widget->grab();
     if (!widget->isWindow()) return client.save(QString::fromStdString(path), "PNG");

@@ -18,6 +18,8 @@ QWidget* NativeWidget(const Wnd& wnd);
 // Saves what a window shows as a PNG file, without a screen. A top-level window gets a plain
 // title bar with its caption above its client area. False when nothing could be saved.
 bool SaveWindowPicture(const Wnd& wnd, const std::string& path);
+// The same for a widget of the toolkit's own, such as a message box while it runs.
+bool SaveWidgetPicture(QWidget* widget, const std::string& path);
 
 struct MenuItemInfo {
     std::string text;  // code page 1252, with its '&'
