@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < loads; ++i) {
         auto fresh = std::make_unique<MakroTable>();
         load.push_back(Seconds([&] {
-            Require(korvo::store::LoadTable(*fresh, path) == korvo::store::LoadResult::Loaded,
-                    "load");
+            Require(
+                korvo::store::LoadTable(*fresh, path).loaded == korvo::store::LoadResult::Loaded,
+                "load");
         }));
         loadFloor.push_back(Seconds([&] {
             const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

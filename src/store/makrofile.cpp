@@ -2,8 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,160 +14,155 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-#include "store/codecs.h"
 
 namespace korvo::store {
 namespace {
 
-constexpr std::size_t kHeaderSize = 8;
-constexpr std::size_t kMacroFixedSize = 13;
-constexpr std::size_t kActionFixedSize = 6;
-// The largest file the writer makes: 50 macros of 50 actions, every text 255 bytes. Nothing
-// that a reader takes lies behind it, so a longer file is read only this far, plus one byte
-// that shows it is damaged.
-constexpr std::size_t kMaxFileSize =
-    kHeaderSize + kMaxMacros * (kMacroFixedSize + FixedText::kCapacity +
-                                kMaxActions * (kActionFixedSize + FixedText::kCapacity));
 constexpr const char* kTempInfix = ".tmp";
+// The kernel's own limit on the symbolic links of one lookup.
+constexpr int kMaxLinks = 40;
+// At start-up, bytes are compared with an earlier kept copy only up to the size of a table.
+constexpr off_t kQuickCompareSize = static_cast<off_t>(kMaxMakroFileSize) + 1;
 
 class UniqueFd {
 public:
     explicit UniqueFd(int fd = -1) : m_fd(fd) {}
     ~UniqueFd() { reset(); }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        reset(other.release());
+        return *this;
+    }
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
     void reset(int fd = -1) {
         if (m_fd >= 0) ::close(m_fd);
         m_fd = fd;
     }
     // Close and report whether the kernel accepted it.
-    bool close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
+    bool close() { return ::close(release()) == 0; }
 
 private:
     int m_fd;
 };
 
-// Reads the packed fields of a file held in memory.
-class Reader {
-public:
-    Reader(const unsigned char* data, std::size_t size) : m_p(data), m_end(data + size) {}
+TempFileProbe& Probe() {
+    static TempFileProbe probe;
+    return probe;
+}
 
-    bool U8(std::uint8_t& v) {
-        if (!Has(1)) return false;
-        v = *m_p++;
-        return true;
-    }
-    bool U16(std::uint16_t& v) {
-        if (!Has(2)) return false;
-        v = static_cast<std::uint16_t>(m_p[0] | m_p[1] << 8);
-        m_p += 2;
-        return true;
-    }
-    bool I32(std::int32_t& v) {
-        if (!Has(4)) return false;
-        v = static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(m_p[0]) | static_cast<std::uint32_t>(m_p[1]) << 8 |
-            static_cast<std::uint32_t>(m_p[2]) << 16 | static_cast<std::uint32_t>(m_p[3]) << 24);
-        m_p += 4;
-        return true;
-    }
-    // A length byte and its text; the text ends at its first zero byte, if any.
-    bool Text(FixedText& text) {
-        std::uint8_t length;
-        if (!U8(length) || !Has(length)) return false;
-        const auto* zero = static_cast<const unsigned char*>(std::memchr(m_p, 0, length));
-        text.assign(reinterpret_cast<const char*>(m_p),
-                    zero ? static_cast<std::size_t>(zero - m_p) : length);
-        m_p += length;
-        return true;
-    }
-    bool AtEnd() const { return m_p == m_end; }
+// Where a path leads: the name of its last component in a folder held open. Every symbolic
+// link on the way is checked and followed here, never by the kernel, so a link put in place
+// after the check is not followed either.
+struct Location {
+    UniqueFd folder;         // opened with O_PATH
+    std::string folderPath;  // as the path and its links spell it; "" for the root folder
+    std::string name;
 
-private:
-    bool Has(std::size_t n) const { return static_cast<std::size_t>(m_end - m_p) >= n; }
-
-    const unsigned char* m_p;
-    const unsigned char* m_end;
+    std::string PathOf(const std::string& entry) const { return folderPath + "/" + entry; }
 };
 
-// A record is taken only when it is complete and every field that other code uses as an index
-// is in range; otherwise it counts as damage.
-bool ReadMacro(Reader& in, Makro& m) {
-    if (!in.I32(m.actionCount) || m.actionCount < 0 || m.actionCount > kMaxActions) return false;
-    if (!in.Text(m.name) || !in.U16(m.houseCode) || !in.U8(m.address) || !in.U8(m.command) ||
-        !in.U8(m.flags) || !in.U16(m.time) || !in.U8(m.input))
-        return false;
-    if (m.command > kNoTriggerCommand || m.input > 6) return false;
-    for (int j = 0; j < m.actionCount; ++j) {
-        MakroAction& a = m.actions[j];
-        if (!in.U16(a.houseCode) || !in.U8(a.address) || !in.U8(a.command) || !in.U8(a.timeByte) ||
-            !in.Text(a.comment))
-            return false;
-        if (a.command >= kNoTriggerCommand) return false;
+enum class Walk { Found, Refused, Failed };
+
+// The strict form of the kernel's protected symbolic links: only a link of the user the program
+// runs as, or of root, says where the program's file lies.
+bool Trusted(const struct stat& link) { return link.st_uid == ::geteuid() || link.st_uid == 0; }
+
+// Pushes the components of `path` so that the first one is popped first.
+void PushComponents(std::string_view path, std::vector<std::string>& pending) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, slash - start);
+        if (!part.empty() && part != ".") parts.emplace_back(part);
+        start = slash + 1;
     }
-    return true;
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
 }
 
-char* PutU16(char* out, std::uint16_t v) {
-    *out++ = static_cast<char>(v & 0xFF);
-    *out++ = static_cast<char>(v >> 8);
-    return out;
-}
-
-char* PutI32(char* out, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<char>((u >> shift) & 0xFF);
-    return out;
-}
-
-char* PutText(char* out, const FixedText& text) {
-    *out++ = static_cast<char>(text.size());
-    // memmove, not memcpy: GCC inlines a copy of at most 255 bytes as a slow "rep movs".
-    std::memmove(out, text.data(), text.size());
-    return out + text.size();
-}
-
-int ClampCount(std::int32_t n, int limit) { return std::clamp<std::int32_t>(n, 0, limit); }
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file that a path stands for: the end of its chain of symbolic links. "" for a loop.
-std::string FinalTarget(const std::string& path) {
-    std::string target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        char buffer[PATH_MAX];
-        const ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer);
-        if (n < 0) return target;
-        const std::string_view to(buffer, static_cast<std::size_t>(n));
-        target = to.front() == '/' ? std::string(to) : FolderOf(target) + "/" + std::string(to);
+// `at` receives the last component, which need not exist; Refused for a link of another user
+// anywhere on the way.
+Walk Resolve(const std::string& path, Location& at) {
+    if (path.empty()) return Walk::Failed;
+    const bool absolute = path.front() == '/';
+    UniqueFd folder(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::string folderPath = absolute ? "" : ".";
+    std::vector<std::string> pending;
+    PushComponents(path, pending);
+    for (int links = 0; folder.get() >= 0 && !pending.empty();) {
+        std::string name = std::move(pending.back());
+        pending.pop_back();
+        UniqueFd node(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st;
+        if (node.get() < 0 && errno == ENOENT && pending.empty()) {
+            at = {std::move(folder), std::move(folderPath), std::move(name)};
+            return Walk::Found;
+        }
+        if (node.get() < 0 || ::fstat(node.get(), &st) != 0) return Walk::Failed;
+        if (S_ISLNK(st.st_mode)) {
+            if (!Trusted(st)) return Walk::Refused;
+            char buffer[PATH_MAX];
+            // The target of the very link whose owner was checked.
+            const ssize_t n = ::readlinkat(node.get(), "", buffer, sizeof buffer);
+            if (++links > kMaxLinks || n <= 0 || n == static_cast<ssize_t>(sizeof buffer))
+                return Walk::Failed;
+            const std::string_view to(buffer, static_cast<std::size_t>(n));
+            if (to.front() == '/') {
+                folder.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                folderPath.clear();
+            }
+            PushComponents(to, pending);
+            if (pending.empty()) return Walk::Failed;  // the last link names a folder
+            continue;
+        }
+        if (pending.empty()) {
+            at = {std::move(folder), std::move(folderPath), std::move(name)};
+            return Walk::Found;
+        }
+        if (!S_ISDIR(st.st_mode)) return Walk::Failed;
+        folder = std::move(node);
+        folderPath += "/" + name;
     }
-    return {};
+    return Walk::Failed;
 }
 
 // A file or folder without any write permission bit counts as read-only even for root, who
 // would otherwise be allowed to replace it.
-bool Writable(const std::string& path, const struct stat& st) {
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
+bool AnyWriteBit(const struct stat& st) {
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+bool Writable(const Location& at, const struct stat& st) {
+    return AnyWriteBit(st) && ::faccessat(at.folder.get(), at.name.c_str(), W_OK, 0) == 0;
+}
+
+// A write past the file size limit would end the process with SIGXFSZ.
+bool FitsSizeLimit(off_t size) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    return limit.rlim_cur == RLIM_INFINITY || static_cast<rlim_t>(size) <= limit.rlim_cur;
+}
+
+// The process's umask, without changing it where /proc tells it.
+mode_t Umask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return static_cast<mode_t>(mask);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -181,8 +179,20 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-void SyncFolder(const std::string& folder) {
-    UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+bool WriteAllAt(int fd, const char* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+void SyncFolder(const Location& at) {
+    UniqueFd dir(::openat(at.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
 }
 
@@ -191,10 +201,11 @@ struct FileHead {
     std::size_t size = 0;
 };
 
-// The file from its start, as far as a reader could use it; false on a read error.
+// The file from its start, as far as a reader could use it, plus one byte that shows that a
+// longer file is damaged; false on a read error.
 bool ReadHead(int fd, const struct stat& st, FileHead& head) {
     const std::size_t capacity =
-        std::min(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)), kMaxFileSize) + 1;
+        std::min(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)), kMaxMakroFileSize) + 1;
     head.bytes = std::make_unique_for_overwrite<unsigned char[]>(capacity);
     head.size = 0;
     while (head.size < capacity) {
@@ -207,11 +218,14 @@ bool ReadHead(int fd, const struct stat& st, FileHead& head) {
     return true;
 }
 
-// Calls `visit` with each name in `folder` that begins with `prefix`.
+// Calls `visit` with each name in the folder that begins with `prefix`.
 template <typename Visit>
-void ForEachEntry(const std::string& folder, const std::string& prefix, Visit visit) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+void ForEachEntry(const Location& at, const std::string& prefix, Visit visit) {
+    UniqueFd listing(::openat(at.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing.get() < 0) return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listing.get()), ::closedir);
     if (!dir) return;
+    listing.release();
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name(entry->d_name);
         if (name.starts_with(prefix)) visit(name);
@@ -237,86 +251,176 @@ bool SameBytes(int a, int b, off_t size) {
     return true;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string KeptName(const std::string& keptBase, unsigned n) {
+    std::string name = keptBase;
+    // Appended: GCC 12 at -O3 sees a false overlap in "." + std::to_string(n) (-Wrestrict).
+    if (n) name.append(".").append(std::to_string(n));
+    return name;
+}
+
+// At start-up the program must not wait for a copy or a long comparison; a save may.
+enum class Keeping { AtStart, Whole };
+
 // An earlier kept copy that holds the original already: the same file, or the same bytes.
-std::string AlreadyKept(int fd, const struct stat& original, const std::string& folder,
-                        const std::string& keptName) {
+// `undecided`: a copy of the same size was too large to compare at start-up.
+std::string AlreadyKept(const Location& at, int fd, const struct stat& original, Keeping keeping,
+                        bool& undecided) {
+    const std::string keptBase = at.name + kDamagedCopySuffix;
     std::string found;
-    ForEachEntry(folder, keptName, [&](std::string_view name) {
-        const std::string_view rest = name.substr(keptName.size());
+    ForEachEntry(at, keptBase, [&](std::string_view name) {
+        const std::string_view rest = name.substr(keptBase.size());
         if (!found.empty() || !(rest.empty() || (rest[0] == '.' && AllDigits(rest.substr(1)))))
             return;
-        const std::string path = folder + "/" + std::string(name);
+        const std::string entry(name);
         struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_size != original.st_size)
+        if (::fstatat(at.folder.get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_size != original.st_size)
             return;
-        if (st.st_dev == original.st_dev && st.st_ino == original.st_ino) {
-            found = path;
+        if (SameFile(st, original)) {
+            found = at.PathOf(entry);
             return;
         }
-        UniqueFd other(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        if (fd >= 0 && other.get() >= 0 && SameBytes(fd, other.get(), st.st_size)) found = path;
+        if (fd < 0) return;
+        if (keeping == Keeping::AtStart && st.st_size > kQuickCompareSize) {
+            undecided = true;
+            return;
+        }
+        UniqueFd other(::openat(at.folder.get(), entry.c_str(),
+                                O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (other.get() >= 0 && SameBytes(fd, other.get(), st.st_size)) found = at.PathOf(entry);
     });
     return found;
 }
 
-// A whole copy of the open original in a new file `to`; on failure nothing of it stays.
-bool CopyInto(int fd, const struct stat& original, const std::string& to, bool& taken) {
-    UniqueFd out(
-        ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, original.st_mode & 0777));
-    taken = out.get() < 0 && errno == EEXIST;
-    if (out.get() < 0) return false;
-    std::vector<char> chunk(256 * 1024);
-    bool ok = true;
-    for (off_t offset = 0; ok;) {
-        const ssize_t n = ::pread(fd, chunk.data(), chunk.size(), offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) break;
-        ok = n > 0 && WriteAll(out.get(), chunk.data(), static_cast<std::size_t>(n));
-        offset += n;
+// A new temporary file beside the file, readable by its owner only: "<name>.tmp<pid>-<serial>".
+UniqueFd CreateTemp(const Location& at, TempFileKind kind, std::string& name) {
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = at.name + kTempInfix + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        UniqueFd fd(::openat(at.folder.get(), name.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.get() >= 0) {
+            if (Probe()) Probe()(at.PathOf(name), kind, TempFileStage::Created);
+            return fd;
+        }
+        if (errno != EEXIST) break;
     }
-    ok = ok && ::fsync(out.get()) == 0;
-    ok = out.close() && ok;
-    if (!ok) ::unlink(to.c_str());
-    return ok;
+    name.clear();
+    return UniqueFd();
 }
 
-// Keeps the original `target` beside it under the first free name "<name>.defekt", ".1", ...:
-// a hard link where the file system allows one (no space, no size limit, atomic), otherwise a
-// full copy. Bytes that are kept already are not kept twice. `fd` is the open original, or -1
-// when it cannot be read (then only a link can keep it). Returns the kept path, "" if none.
-std::string KeepOriginal(int fd, const struct stat& original, const std::string& target) {
-    const std::string folder = FolderOf(target);
-    const std::string keptName = NameOf(target) + kDamagedCopySuffix;
-    if (std::string kept = AlreadyKept(fd, original, folder, keptName); !kept.empty()) return kept;
-
-    bool linkable = true;
-    for (unsigned n = 0;; ++n) {
-        // Appended: GCC 12 at -O3 sees a false overlap in "." + std::to_string(n) (-Wrestrict).
-        std::string kept = folder + "/" + keptName;
-        if (n) kept.append(".").append(std::to_string(n));
-        if (linkable) {
-            if (::link(target.c_str(), kept.c_str()) == 0) {
-                SyncFolder(folder);
-                return kept;
-            }
-            if (errno == EEXIST) continue;
-            linkable = false;
+// Copies the data of `from` into `to` region by region, so that holes stay holes.
+bool CopyData(int from, int to, off_t size) {
+    std::vector<char> chunk(256 * 1024);
+    for (off_t pos = 0; pos < size;) {
+        const off_t data = ::lseek(from, pos, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) break;  // only a hole is left
+        if (data < 0) return false;
+        off_t end = ::lseek(from, data, SEEK_HOLE);
+        end = end < 0 ? size : std::min(end, size);
+        for (off_t offset = data; offset < end;) {
+            const auto want = static_cast<std::size_t>(std::min<off_t>(end - offset, chunk.size()));
+            const ssize_t n = ::pread(from, chunk.data(), want, offset);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || !WriteAllAt(to, chunk.data(), static_cast<std::size_t>(n), offset))
+                return false;
+            offset += n;
         }
-        bool taken = false;
-        if (fd >= 0 && CopyInto(fd, original, kept, taken)) {
-            SyncFolder(folder);
-            return kept;
-        }
-        if (!taken) return {};
+        pos = end;
     }
+    return ::ftruncate(to, size) == 0;
+}
+
+// A whole copy of the open original under a temporary name; "" on failure, with nothing left.
+std::string CopyToTemp(const Location& at, int fd, const struct stat& original) {
+    struct stat now;
+    if (::fstat(fd, &now) != 0 || !SameFile(now, original) || !FitsSizeLimit(now.st_size))
+        return {};
+    std::string temp;
+    UniqueFd out = CreateTemp(at, TempFileKind::Copy, temp);
+    if (out.get() < 0) return {};
+    bool ok = CopyData(fd, out.get(), now.st_size);
+    ok = ok && ::fchmod(out.get(), now.st_mode & 0777) == 0;
+    ok = ok && ::fsync(out.get()) == 0;
+    ok = out.close() && ok;
+    if (ok && Probe()) Probe()(at.PathOf(temp), TempFileKind::Copy, TempFileStage::Complete);
+    if (ok) return temp;
+    ::unlinkat(at.folder.get(), temp.c_str(), 0);
+    return {};
+}
+
+// Gives the whole copy `temp` the name `kept` unless that name is taken.
+bool RenameNoReplace(const Location& at, const std::string& temp, const std::string& kept) {
+    const int dir = at.folder.get();
+    if (::renameat2(dir, temp.c_str(), dir, kept.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without RENAME_NOREPLACE: a link fails just as well on a taken name.
+    if (::linkat(dir, temp.c_str(), dir, kept.c_str(), 0) != 0) return false;
+    ::unlinkat(dir, temp.c_str(), 0);
+    return true;
+}
+
+struct Kept {
+    std::string path;    // "" if not kept
+    bool later = false;  // at start-up: a save can still keep it
+};
+
+// Keeps the original beside it under the first free name "<name>.defekt", ".1", ...: a hard
+// link where the file system allows one (no space, no size limit, atomic), otherwise a whole
+// copy, which at start-up is left to the save. Bytes that are kept already are not kept twice.
+// `fd` is the open original, or -1 when it cannot be read (then only a link can keep it).
+Kept KeepOriginal(const Location& at, int fd, const struct stat& original, Keeping keeping) {
+    bool undecided = false;
+    if (std::string kept = AlreadyKept(at, fd, original, keeping, undecided); !kept.empty())
+        return {std::move(kept)};
+    if (undecided) return {{}, true};
+
+    const std::string keptBase = at.name + kDamagedCopySuffix;
+    const int dir = at.folder.get();
+    for (unsigned n = 0;; ++n) {
+        const std::string kept = KeptName(keptBase, n);
+        if (::linkat(dir, at.name.c_str(), dir, kept.c_str(), 0) == 0) {
+            // The name may have been given to another file since it was opened.
+            struct stat st;
+            if (::fstatat(dir, kept.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !SameFile(st, original)) {
+                ::unlinkat(dir, kept.c_str(), 0);
+                return {};
+            }
+            SyncFolder(at);
+            return {at.PathOf(kept)};
+        }
+        if (errno == EEXIST) continue;
+        // Refused for this file (protected hard links) or by the file system: a copy can do.
+        const bool copyable =
+            fd >= 0 && (errno == EPERM || errno == EMLINK || errno == EXDEV || errno == EOPNOTSUPP);
+        if (keeping == Keeping::AtStart || !copyable) return {{}, copyable};
+        break;
+    }
+
+    const std::string temp = CopyToTemp(at, fd, original);
+    if (temp.empty()) return {};
+    for (unsigned n = 0;; ++n) {
+        const std::string kept = KeptName(keptBase, n);
+        if (RenameNoReplace(at, temp, kept)) {
+            SyncFolder(at);
+            return {at.PathOf(kept)};
+        }
+        if (errno != EEXIST) break;
+    }
+    ::unlinkat(dir, temp.c_str(), 0);
+    return {};
 }
 
 // The temporary file of a writer that no longer runs: "<name>.tmp<pid>-<serial>". A file
 // of this process's own pid is left from an earlier boot, since a save removes its own.
-void RemoveStaleTemps(const std::string& folder, const std::string& name) {
-    const std::string prefix = name + kTempInfix;
-    ForEachEntry(folder, prefix, [&](std::string_view entry) {
+void RemoveStaleTemps(const Location& at) {
+    const std::string prefix = at.name + kTempInfix;
+    ForEachEntry(at, prefix, [&](std::string_view entry) {
         const std::string_view rest = entry.substr(prefix.size());
         const auto dash = rest.find('-');
         if (dash == std::string_view::npos || !AllDigits(rest.substr(dash + 1))) return;
@@ -324,183 +428,174 @@ void RemoveStaleTemps(const std::string& folder, const std::string& name) {
         const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
         if (error != std::errc{} || end != rest.data() + dash) return;
         if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
-            ::unlink((folder + "/" + std::string(entry)).c_str());
+            ::unlinkat(at.folder.get(), std::string(entry).c_str(), 0);
     });
 }
 
-// Originals that a load found damaged or unreadable and could not keep: a save must keep such
-// a file before it replaces it. The load happens at start-up, the saves later.
-struct FileId {
-    dev_t dev;
-    ino_t ino;
-};
-std::map<std::string, FileId>& UnkeptOriginals() {
-    static std::map<std::string, FileId> files;
-    return files;
+MakroFileState::FileId IdOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-void RememberUnkept(const std::string& target, const struct stat& st) {
-    if (!target.empty()) UnkeptOriginals()[target] = {st.st_dev, st.st_ino};
+bool IsOwed(const MakroFileState& state, const struct stat& st) {
+    return state.owed && state.owed->dev == IdOf(st).dev && state.owed->ino == IdOf(st).ino;
+}
+
+// At start-up: keeps the original by a link where it can at once, and owes it to the next save
+// otherwise. The next save rewrites the file from the table, which lacks what came after the
+// damage. A file that could not be read is kept by a link only.
+void KeepAtStart(const Location& at, int fd, const struct stat& st, MakroFileState& state) {
+    if (state.loaded == LoadResult::Unreadable) fd = -1;
+    Kept kept = KeepOriginal(at, fd, st, Keeping::AtStart);
+    if (!kept.path.empty()) {
+        state.keptAs = std::move(kept.path);
+        return;
+    }
+    state.owed = IdOf(st);
+    if (kept.later) state.keepsBeforeSaveIn = at.folderPath.empty() ? "/" : at.folderPath;
 }
 
 // false while the original that the load left unkept is still in place and cannot be kept.
-bool KeepOwedOriginal(const std::string& target, const struct stat& existing) {
-    const auto owed = UnkeptOriginals().find(target);
-    if (owed == UnkeptOriginals().end()) return true;
-    if (owed->second.dev == existing.st_dev && owed->second.ino == existing.st_ino) {
-        UniqueFd fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        if (KeepOriginal(fd.get(), existing, target).empty()) return false;
+bool KeepOwedOriginal(const Location& at, const struct stat& existing, MakroFileState& state) {
+    if (IsOwed(state, existing)) {
+        UniqueFd fd(::openat(at.folder.get(), at.name.c_str(),
+                             O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st;
+        if (fd.get() >= 0 && (::fstat(fd.get(), &st) != 0 || !SameFile(st, existing))) fd.reset();
+        if (KeepOriginal(at, fd.get(), existing, Keeping::Whole).path.empty()) return false;
     }
-    UnkeptOriginals().erase(owed);
+    state.owed.reset();
+    state.keepsBeforeSaveIn.clear();
     return true;
 }
 
-LoadResult Parse(MakroTable& table, Reader& in) {
-    if (in.AtEnd()) return LoadResult::Missing;
-    std::int32_t count;
-    std::int32_t houseCode;
-    if (!in.I32(count) || !in.I32(houseCode)) return LoadResult::Damaged;
+// Without blocking, so that a FIFO in its place cannot hold the program before its window.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
 
-    bool damaged = count < 0 || count > kMaxMacros;
-    // The default house code prefills new actions, so only a valid one replaces the random one.
-    if (houseCode > 0 && ValidateDigits(static_cast<std::uint32_t>(houseCode), 8) == 0)
-        table.houseCode = houseCode;
-    else
-        damaged = true;
+// An open that fails with ELOOP wherever a symbolic link lies on the way (also where the kernel
+// cannot tell, with ENOSYS or EPERM).
+int OpenWithoutLinks(const std::string& path, int flags) {
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags);
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    return static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
+}
 
-    const int wanted = ClampCount(count, kMaxMacros);
-    int taken = 0;
-    while (taken < wanted) {
-        if (!ReadMacro(in, table.macros[taken])) {
-            table.macros[taken] = Makro{};
-            damaged = true;
-            break;
-        }
-        ++taken;
-    }
-    table.count = taken;
-    // The writer leaves nothing behind the last record: more bytes mean a damaged count.
-    if (!in.AtEnd()) damaged = true;
-    return damaged ? LoadResult::Damaged : LoadResult::Loaded;
+bool IsAt(const Location& at, const struct stat& st) {
+    struct stat there;
+    return ::fstatat(at.folder.get(), at.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameFile(there, st);
+}
+
+// The open file into the table; Unreadable on a read error, Missing for no regular file.
+LoadResult ReadInto(MakroTable& table, int fd, struct stat& st) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return LoadResult::Missing;
+    FileHead head;
+    if (!ReadHead(fd, st, head)) return LoadResult::Unreadable;
+    return LoadTableFromBytes(table, head.bytes.get(), head.size);
 }
 
 }  // namespace
 
-std::string MakroFilePath(const MakroTable& table) { return table.folder + "/" + kMakroFileName; }
-
-LoadResult LoadTableFromBytes(MakroTable& table, const unsigned char* data, std::size_t size) {
-    Reader in(data, size);
-    return Parse(table, in);
+std::string MakroFilePath(const MakroTable& table) {
+    return table.folder.empty() ? std::string() : table.folder + "/" + kMakroFileName;
 }
 
-LoadResult LoadTable(MakroTable& table, const std::string& path, std::string* keptAs) {
-    if (keptAs) keptAs->clear();
-    const std::string target = FinalTarget(path);
-    UnkeptOriginals().erase(target);
+MakroFileState LoadTable(MakroTable& table, const std::string& path) {
+    MakroFileState state;
+    // Where no link is on the way, one open does it and there is nothing to check.
+    UniqueFd direct(OpenWithoutLinks(path, kReadFlags));
+    if (direct.get() < 0 && errno == ENOENT) return state;
     struct stat st;
-    // Without blocking, so that a FIFO in its place cannot hold the program before its window.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
-        // A file that is there but cannot be read loads as missing; its owner can still link it.
-        if (errno != ENOENT && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            st.st_size > 0)
-            RememberUnkept(target, st);
-        return LoadResult::Missing;
-    }
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return LoadResult::Missing;
-    FileHead head;
-    if (!ReadHead(fd.get(), st, head)) {
-        RememberUnkept(target, st);
-        return LoadResult::Missing;
-    }
-    const LoadResult result = LoadTableFromBytes(table, head.bytes.get(), head.size);
-    if (result == LoadResult::Damaged) {
-        // The next save rewrites the file from the table, which lacks what came after the damage.
-        std::string kept = target.empty() ? std::string() : KeepOriginal(fd.get(), st, target);
-        if (kept.empty()) RememberUnkept(target, st);
-        if (keptAs) *keptAs = std::move(kept);
-    }
-    return result;
-}
-
-std::string SerializeTable(const MakroTable& table) {
-    const int count = ClampCount(table.count, kMaxMacros);
-    std::size_t size = kHeaderSize;
-    for (int i = 0; i < count; ++i) {
-        const Makro& m = table.macros[i];
-        size += kMacroFixedSize + m.name.size();
-        for (int j = 0; j < ClampCount(m.actionCount, kMaxActions); ++j)
-            size += kActionFixedSize + m.actions[j].comment.size();
-    }
-
-    std::string bytes(size, '\0');
-    char* out = bytes.data();
-    out = PutI32(out, count);
-    out = PutI32(out, table.houseCode);
-    for (int i = 0; i < count; ++i) {
-        const Makro& m = table.macros[i];
-        const int actions = ClampCount(m.actionCount, kMaxActions);
-        out = PutI32(out, actions);
-        out = PutText(out, m.name);
-        out = PutU16(out, m.houseCode);
-        *out++ = static_cast<char>(m.address);
-        *out++ = static_cast<char>(m.command);
-        *out++ = static_cast<char>(m.flags);
-        out = PutU16(out, m.time);
-        *out++ = static_cast<char>(m.input);
-        for (int j = 0; j < actions; ++j) {
-            const MakroAction& a = m.actions[j];
-            out = PutU16(out, a.houseCode);
-            *out++ = static_cast<char>(a.address);
-            *out++ = static_cast<char>(a.command);
-            *out++ = static_cast<char>(a.timeByte);
-            out = PutText(out, a.comment);
+    if (direct.get() >= 0) {
+        state.loaded = ReadInto(table, direct.get(), st);
+        if (state.loaded == LoadResult::Damaged || state.loaded == LoadResult::Unreadable) {
+            Location at;
+            if (Resolve(path, at) == Walk::Found && IsAt(at, st))
+                KeepAtStart(at, direct.get(), st, state);
+            else
+                state.owed = IdOf(st);  // gone already; a save keeps it should it come back
         }
+        return state;
     }
-    return bytes;
+    // A link put in place between the walk and the open is walked again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Location at;
+        const Walk walk = Resolve(path, at);
+        if (walk == Walk::Refused) break;
+        if (walk == Walk::Failed) return state;
+        UniqueFd fd(::openat(at.folder.get(), at.name.c_str(), kReadFlags | O_NOFOLLOW));
+        if (fd.get() < 0) {
+            if (errno == ELOOP) continue;
+            // A file that is there but cannot be read; its owner can still link it.
+            if (errno != ENOENT &&
+                ::fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(st.st_mode) && st.st_size > 0) {
+                state.loaded = LoadResult::Unreadable;
+                KeepAtStart(at, -1, st, state);
+            }
+            return state;
+        }
+        state.loaded = ReadInto(table, fd.get(), st);
+        if (state.loaded == LoadResult::Damaged || state.loaded == LoadResult::Unreadable)
+            KeepAtStart(at, fd.get(), st, state);
+        return state;
+    }
+    state.loaded = LoadResult::Refused;
+    return state;
 }
 
 // The new content goes to a temporary file beside the old one, reaches the disk, and only then
 // takes the old file's place in one rename: a failure at any point leaves the old file whole.
-bool SaveTable(const MakroTable& table, const std::string& path) {
-    const std::string target = FinalTarget(path);
-    if (target.empty()) return false;
-    const std::string folder = FolderOf(target);
+bool SaveTable(const MakroTable& table, const std::string& path, MakroFileState& state) {
+    if (state.loaded == LoadResult::Refused) return false;
+    Location at;
+    if (Resolve(path, at) != Walk::Found) return false;
+    const int dir = at.folder.get();
     struct stat folderStat;
-    if (::stat(folder.c_str(), &folderStat) != 0 || !Writable(folder, folderStat)) return false;
+    if (::fstat(dir, &folderStat) != 0 || !AnyWriteBit(folderStat)) return false;
     struct stat oldStat;
-    const bool exists = ::stat(target.c_str(), &oldStat) == 0;
-    if (exists && (!S_ISREG(oldStat.st_mode) || !Writable(target, oldStat))) return false;
+    const bool exists = ::fstatat(dir, at.name.c_str(), &oldStat, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT) return false;
+    // A link found here came after the walk: it is not replaced.
+    if (exists && (!S_ISREG(oldStat.st_mode) || !Writable(at, oldStat))) return false;
 
-    RemoveStaleTemps(folder, NameOf(target));
-    if (exists && !KeepOwedOriginal(target, oldStat)) return false;
-
-    static std::atomic<unsigned> serial{0};
-    std::string temp;
-    UniqueFd fd;
-    for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
-        temp = target + kTempInfix + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-        fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd.get() < 0 && errno != EEXIST) return false;
-    }
-    if (fd.get() < 0) return false;
+    RemoveStaleTemps(at);
+    if (exists && !KeepOwedOriginal(at, oldStat, state)) return false;
 
     const std::string bytes = SerializeTable(table);
+    if (!FitsSizeLimit(static_cast<off_t>(bytes.size()))) return false;
+    // The owner may always read and write the file; the other bits stay as they were.
+    const mode_t mode = (exists ? oldStat.st_mode & 07777 : 0666 & ~Umask()) | S_IRUSR | S_IWUSR;
+    std::string temp;
+    UniqueFd fd = CreateTemp(at, TempFileKind::Table, temp);
+    if (fd.get() < 0) return false;
     bool ok = WriteAll(fd.get(), bytes.data(), bytes.size());
-    // The user's file stays the user's when root saves it; others may not give files away.
-    if (ok && exists && ::fchown(fd.get(), oldStat.st_uid, oldStat.st_gid) != 0 && errno != EPERM)
-        ok = false;
-    if (ok && exists) ok = ::fchmod(fd.get(), oldStat.st_mode & 07777) == 0;
+    // The user's file stays the user's when root saves it; others may not give files away. The
+    // group comes first, so that the mode never opens the file to another group, and the owner
+    // last, while the file is still ours to change.
+    const auto chownOk = [](int result) { return result == 0 || errno == EPERM; };
+    if (ok && exists) ok = chownOk(::fchown(fd.get(), static_cast<uid_t>(-1), oldStat.st_gid));
+    ok = ok && ::fchmod(fd.get(), mode) == 0;
+    if (ok && exists) ok = chownOk(::fchown(fd.get(), oldStat.st_uid, static_cast<gid_t>(-1)));
     ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (ok && Probe()) Probe()(at.PathOf(temp), TempFileKind::Table, TempFileStage::Complete);
+    ok = ok && ::renameat(dir, temp.c_str(), dir, at.name.c_str()) == 0;
     if (!ok) {
-        ::unlink(temp.c_str());
+        ::unlinkat(dir, temp.c_str(), 0);
         return false;
     }
     // Make the rename itself durable; the new file is complete either way.
-    SyncFolder(folder);
+    SyncFolder(at);
     return true;
 }
+
+bool SaveTable(const MakroTable& table, const std::string& path) {
+    MakroFileState nothingLoaded;
+    return SaveTable(table, path, nothingLoaded);
+}
+
+ScopedTempFileProbe::ScopedTempFileProbe(TempFileProbe probe)
+    : ScopedOverride(Probe(), std::move(probe)) {}
 
 }  // namespace korvo::store

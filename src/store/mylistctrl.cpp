@@ -1,5 +1,6 @@
 #include "store/mylistctrl.h"
 
+#include "platform/window/waitcursor.h"
 #include "platform/window/winconst.h"
 #include "store/rowtexts.h"
 
@@ -21,10 +22,15 @@ void CMyListCtrl::Refill() {
     }
 }
 
-void CMyListCtrl::Load() { m_loadedAs = LoadTable(table, MakroFilePath(table), &m_keptAs); }
+void CMyListCtrl::Load() { m_file = LoadTable(table, MakroFilePath(table)); }
 
 void CMyListCtrl::Save() {
-    if (!SaveTable(table, MakroFilePath(table))) {
+    // An original still to be kept may have to be copied first, which can take a while.
+    const bool keeping = m_file.owed.has_value();
+    if (keeping) window::BeginWaitCursor();
+    const bool saved = SaveTable(table, MakroFilePath(table), m_file);
+    if (keeping) window::EndWaitCursor();
+    if (!saved) {
         MessageBox("Die Makrodaten konnten nicht gespeichert werden", "Fehler beim Speichern",
                    window::MB_ICONEXCLAMATION | window::MB_OK);
     }

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
-#include "base/cp1252.h"
 #include "platform/window/application.h"
 #include "platform/window/messagebox.h"
 #include "platform/window/programfolder.h"
@@ -16,13 +16,27 @@
 namespace korvo::ui {
 namespace {
 
-std::string DamagedFileText(int macros, const std::string& keptAs) {
-    char count[64];
-    std::snprintf(count, sizeof count, kDamagedFileMacros, macros);
-    std::string text = std::string(kDamagedFileText) + "\r\n";
-    text += macros == 1 ? kDamagedFileOneMacro : count;
-    if (keptAs.empty()) return text + "\r\n" + kDamagedFileNotKept;
-    return text + "\r\n" + kDamagedFileKept + "\r\n" + base::Utf8ToCp1252(keptAs);
+// The start-up report on "Makro.dat", and the path it names ("" for none); "" when all is well.
+std::pair<std::string, std::string> FileReport(const store::MakroFileState& file, int macros) {
+    std::string text;
+    switch (file.loaded) {
+        case store::LoadResult::Damaged: {
+            char count[64];
+            std::snprintf(count, sizeof count, kDamagedFileMacros, macros);
+            text = std::string(kDamagedFileText) + "\r\n" +
+                   (macros == 1 ? kDamagedFileOneMacro : count);
+            break;
+        }
+        case store::LoadResult::Unreadable:
+            text = std::string(kUnreadableFileText) + "\r\n" + kUnreadableFileNoMacros;
+            break;
+        case store::LoadResult::Refused: return {kForeignLinkText, ""};
+        default: return {};
+    }
+    if (!file.keptAs.empty()) return {text + "\r\n" + kDamagedFileKept, file.keptAs};
+    if (!file.keepsBeforeSaveIn.empty())
+        return {text + "\r\n" + kDamagedFileKeptLater, file.keepsBeforeSaveIn};
+    return {text + "\r\n" + kDamagedFileNotKept, ""};
 }
 
 }  // namespace
@@ -51,9 +65,9 @@ bool CKorvoZantApp::InitInstance() {
     m_frame = std::move(frame);
     m_frame->Show();
     const store::CMyListCtrl& list = m_frame->View().List();
-    if (list.LoadedAs() == store::LoadResult::Damaged)
-        window::MessageBox(m_frame.get(), DamagedFileText(list.table.count, list.KeptAs()), nullptr,
-                           window::MB_ICONEXCLAMATION | window::MB_OK);
+    if (const auto [text, path] = FileReport(list.File(), list.table.count); !text.empty())
+        window::MessageBoxWithPath(m_frame.get(), text, path, nullptr,
+                                   window::MB_ICONEXCLAMATION | window::MB_OK);
     return true;
 }
 

@@ -19,13 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
-// Two macros "Licht" and "Nacht" with the default house code 12341234.
-const Bytes kWorkedExample = {
-    0x02, 0x00, 0x00, 0x00, 0xF2, 0x4F, 0xBC, 0x00, 0x02, 0x00, 0x00, 0x00, 0x05, 0x4C, 0x69,
-    0x63, 0x68, 0x74, 0x1B, 0x1B, 0x00, 0x11, 0x00, 0xFF, 0xFF, 0x02, 0x1B, 0x1B, 0x00, 0x00,
-    0xFF, 0x04, 0x46, 0x6C, 0x75, 0x72, 0x1B, 0x1B, 0x01, 0x11, 0x23, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x05, 0x4E, 0x61, 0x63, 0x68, 0x74, 0x00, 0x00, 0x00, 0x1E, 0x3E, 0x00, 0x16, 0x00};
-constexpr std::size_t kSecondRecord = 0x2A;
+using testing::kSecondRecord;
+using testing::kWorkedExample;
 
 class MakroFile : public ::testing::Test {
 protected:
@@ -66,7 +61,7 @@ protected:
 TEST_F(MakroFile, WorkedExampleLoadsAndSavesBackByteForByte) {
     Write(kWorkedExample);
     ::chmod(m_path.c_str(), 0640);
-    ASSERT_EQ(LoadTable(*m_table, m_path), LoadResult::Loaded);
+    ASSERT_EQ(LoadTable(*m_table, m_path).loaded, LoadResult::Loaded);
     const MakroTable& t = *m_table;
     EXPECT_EQ(t.count, 2);
     EXPECT_EQ(t.houseCode, 12341234);
@@ -107,20 +102,20 @@ TEST_F(MakroFile, EmptyTableIsEightBytesAndLoadsBack) {
     const Bytes bytes = Read();
     EXPECT_EQ(bytes, (Bytes{0, 0, 0, 0, 0xFD, 0xED, 0x77, 0x02}));
     MakroTable loaded;
-    EXPECT_EQ(LoadTable(loaded, m_path), LoadResult::Loaded);
+    EXPECT_EQ(LoadTable(loaded, m_path).loaded, LoadResult::Loaded);
     EXPECT_EQ(loaded.count, 0);
     EXPECT_EQ(loaded.houseCode, 41414141);
 }
 
 TEST_F(MakroFile, MissingOrEmptyFileKeepsTheConstructedTableAndCreatesNothing) {
     const std::int32_t randomCode = m_table->houseCode;
-    EXPECT_EQ(LoadTable(*m_table, m_path), LoadResult::Missing);
+    EXPECT_EQ(LoadTable(*m_table, m_path).loaded, LoadResult::Missing);
     EXPECT_FALSE(fs::exists(m_path));
     Write({});
-    EXPECT_EQ(LoadTable(*m_table, m_path), LoadResult::Missing);
+    EXPECT_EQ(LoadTable(*m_table, m_path).loaded, LoadResult::Missing);
     EXPECT_EQ(m_table->count, 0);
     EXPECT_EQ(m_table->houseCode, randomCode);
-    EXPECT_EQ(LoadTable(*m_table, m_folder), LoadResult::Missing);  // a folder is no file
+    EXPECT_EQ(LoadTable(*m_table, m_folder).loaded, LoadResult::Missing);  // a folder is no file
 }
 
 TEST_F(MakroFile, TextLengthsAreUnsignedAndNeverExceedTheLengthByte) {
@@ -134,72 +129,21 @@ TEST_F(MakroFile, TextLengthsAreUnsignedAndNeverExceedTheLengthByte) {
     EXPECT_EQ(bytes[12], 200);
 
     MakroTable loaded;
-    ASSERT_EQ(LoadTable(loaded, m_path), LoadResult::Loaded);
+    ASSERT_EQ(LoadTable(loaded, m_path).loaded, LoadResult::Loaded);
     EXPECT_EQ(loaded.macros[0].name, t->macros[0].name);
     EXPECT_EQ(loaded.macros[1].name, "");
     EXPECT_EQ(loaded.macros[2].name, std::string(255, 'n'));
     EXPECT_EQ(loaded.macros[2].actions[0].comment, std::string(255, 'c'));
 }
 
-TEST_F(MakroFile, TextEndsAtItsFirstZeroByte) {
-    Bytes bytes = kWorkedExample;
-    bytes[0x0D + 2] = 0x00;  // "Li\0ht"
-    ASSERT_EQ(LoadTableFromBytes(*m_table, bytes.data(), bytes.size()), LoadResult::Loaded);
-    EXPECT_EQ(m_table->macros[0].name, "Li");
-    EXPECT_EQ(m_table->macros[1].name, "Nacht");  // the length byte still governs the layout
-}
-
-TEST_F(MakroFile, EveryTruncationKeepsTheCompleteRecordsBeforeIt) {
-    for (std::size_t length = 1; length < kWorkedExample.size(); ++length) {
-        MakroTable t;
-        const std::int32_t randomCode = t.houseCode;
-        EXPECT_EQ(LoadTableFromBytes(t, kWorkedExample.data(), length), LoadResult::Damaged)
-            << length;
-        EXPECT_EQ(t.count, length >= kSecondRecord ? 1 : 0) << length;
-        EXPECT_EQ(t.houseCode, length >= 8 ? 12341234 : randomCode) << length;
-        for (int i = t.count; i < kMaxMacros; ++i) {
-            ASSERT_EQ(t.macros[i].actionCount, 0) << length;
-            ASSERT_TRUE(t.macros[i].name.empty()) << length;
-        }
-    }
-}
-
-TEST_F(MakroFile, OutOfRangeFieldsEndTheTableAtTheDamagedRecord) {
-    struct Row {
-        const char* what;
-        std::size_t offset;
-        std::vector<unsigned char> value;
-        int count;
-    };
-    const Row rows[] = {
-        {"negative count", 0, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
-        {"count above 50", 0, {51, 0, 0, 0}, 2},
-        {"huge count", 0, {0xFF, 0xFF, 0xFF, 0x7F}, 2},
-        {"negative action count", 0x08, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
-        {"51 actions", kSecondRecord, {51, 0, 0, 0}, 1},
-        {"trigger command 31", 0x37, {31}, 1},
-        {"input 7", 0x3B, {7}, 1},
-        {"action command 30", 0x1D, {30}, 0},
-    };
-    for (const Row& row : rows) {
-        Bytes bytes = kWorkedExample;
-        std::copy(row.value.begin(), row.value.end(),
-                  bytes.begin() + static_cast<long>(row.offset));
-        MakroTable t;
-        EXPECT_EQ(LoadTableFromBytes(t, bytes.data(), bytes.size()), LoadResult::Damaged)
-            << row.what;
-        EXPECT_EQ(t.count, row.count) << row.what;
-        EXPECT_EQ(t.macros[t.count].actionCount, 0) << row.what;
-    }
-}
-
 TEST_F(MakroFile, DamagedFileIsKeptBesideBeforeASaveCanOverwriteIt) {
     Bytes damaged = kWorkedExample;
     damaged[kSecondRecord] = 51;  // the second macro claims 51 actions
     Write(damaged);
-    ASSERT_EQ(LoadTable(*m_table, m_path), LoadResult::Damaged);
+    MakroFileState state = LoadTable(*m_table, m_path);
+    ASSERT_EQ(state.loaded, LoadResult::Damaged);
     ASSERT_EQ(m_table->count, 1);
-    ASSERT_TRUE(SaveTable(*m_table, m_path));
+    ASSERT_TRUE(SaveTable(*m_table, m_path, state));
 
     std::ifstream in(m_path + kDamagedCopySuffix, std::ios::binary);
     EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), damaged);
@@ -207,31 +151,13 @@ TEST_F(MakroFile, DamagedFileIsKeptBesideBeforeASaveCanOverwriteIt) {
     // A whole file leaves no copy behind.
     fs::remove(m_path + kDamagedCopySuffix);
     MakroTable again;
-    EXPECT_EQ(LoadTable(again, m_path), LoadResult::Loaded);
+    EXPECT_EQ(LoadTable(again, m_path).loaded, LoadResult::Loaded);
     EXPECT_FALSE(fs::exists(m_path + kDamagedCopySuffix));
-}
-
-TEST_F(MakroFile, InvalidDefaultHouseCodeKeepsTheRandomOneAndTheMacros) {
-    Bytes bytes = kWorkedExample;
-    bytes[4] = 0x00;  // 12341234 becomes 12341248 after the low byte changes: a digit 8
-    bytes[5] = 0x00;
-    MakroTable t;
-    const std::int32_t randomCode = t.houseCode;
-    EXPECT_EQ(LoadTableFromBytes(t, bytes.data(), bytes.size()), LoadResult::Damaged);
-    EXPECT_EQ(t.houseCode, randomCode);
-    EXPECT_EQ(t.count, 2);
-}
-
-TEST_F(MakroFile, BytesBehindTheLastRecordAreDamage) {
-    Bytes bytes = kWorkedExample;
-    bytes.insert(bytes.end(), {1, 2, 3});
-    EXPECT_EQ(LoadTableFromBytes(*m_table, bytes.data(), bytes.size()), LoadResult::Damaged);
-    EXPECT_EQ(m_table->count, 2);
 }
 
 TEST_F(MakroFile, DeletedMacroMakesTheFileShorterByItsRecord) {
     Write(kWorkedExample);
-    ASSERT_EQ(LoadTable(*m_table, m_path), LoadResult::Loaded);
+    ASSERT_EQ(LoadTable(*m_table, m_path).loaded, LoadResult::Loaded);
     ASSERT_TRUE(DeleteMacro(*m_table, 0));
     ASSERT_TRUE(SaveTable(*m_table, m_path));
     Bytes expected = {0x01, 0x00, 0x00, 0x00, 0xF2, 0x4F, 0xBC, 0x00};
@@ -277,7 +203,7 @@ TEST_F(MakroFile, SaveThatFailsHalfWayLeavesTheOldFileWhole) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Makro.dat"});
     EXPECT_TRUE(SaveTable(*big, m_path));  // with room again the same table is written
     MakroTable loaded;
-    EXPECT_EQ(LoadTable(loaded, m_path), LoadResult::Loaded);
+    EXPECT_EQ(LoadTable(loaded, m_path).loaded, LoadResult::Loaded);
     EXPECT_EQ(loaded.count, 50);
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "store/makrofile.h"
 #include "table_fixture.h"
 
@@ -68,69 +69,44 @@ Bytes HugeFile(const std::string& path) {
     return bytes;
 }
 
-bool CanSwitchUser() { return ::getuid() == 0 && ::getpwnam("nobody") != nullptr; }
-
-bool HardLinksProtected() {
-    std::ifstream in("/proc/sys/fs/protected_hardlinks");
-    int on = 0;
-    return in >> on && on == 1;
-}
-
 struct Outcome {
     LoadResult load = LoadResult::Missing;
     int count = -1;
     bool saved = false;
-    bool keptOnce = false;  // a second load kept nothing new
+    bool keptOnce = false;         // a second load kept nothing new
+    bool keepsBeforeSave = false;  // the load left a copy to the save
     std::string keptAs;
 };
 
 // Loads twice, as two starts of the program would, and saves the loaded table; in a child
-// process with its own file size limit and, where asked, as user nobody.
-Outcome LoadAndSave(const std::string& path, rlim_t sizeLimit, bool asNobody) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = sizeLimit;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        if (asNobody) {
-            const passwd* nobody = ::getpwnam("nobody");
-            if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
-                ::setuid(nobody->pw_uid) != 0)
-                ::_exit(2);
-        }
+// process with its own file size limit and, where asked, as user nobody or as root without the
+// rights of an owner.
+Outcome LoadAndSave(const std::string& path, rlim_t sizeLimit, bool asNobody,
+                    bool withoutOwnerRights) {
+    testing::ChildOptions options;
+    options.asNobody = asNobody;
+    options.withoutOwnerRights = withoutOwnerRights;
+    options.sizeLimit = sizeLimit;
+    const testing::ChildResult child = testing::RunInChild(options, [&] {
         auto table = std::make_unique<MakroTable>();
         Outcome o;
-        o.load = LoadTable(*table, path, &o.keptAs);
-        std::string keptAgain;
-        LoadTable(*std::make_unique<MakroTable>(), path, &keptAgain);
+        MakroFileState state = LoadTable(*table, path);
+        o.load = state.loaded;
+        o.keptAs = state.keptAs;
+        o.keepsBeforeSave = !state.keepsBeforeSaveIn.empty();
+        const std::string keptAgain = LoadTable(*std::make_unique<MakroTable>(), path).keptAs;
         o.keptOnce = keptAgain == o.keptAs;
         o.count = table->count;
-        o.saved = SaveTable(*table, path);
-        const std::string report = std::to_string(static_cast<int>(o.load)) + " " +
-                                   std::to_string(o.count) + " " + (o.saved ? "1" : "0") + " " +
-                                   (o.keptOnce ? "1" : "0") + " " + o.keptAs;
-        const bool written = ::write(pipeFds[1], report.data(), report.size()) ==
-                             static_cast<ssize_t>(report.size());
-        ::_exit(written ? 0 : 3);
-    }
-    ::close(pipeFds[1]);
-    std::string report;
-    char chunk[512];
-    for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
-        report.append(chunk, static_cast<std::size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+        o.saved = SaveTable(*table, path, state);
+        return std::to_string(static_cast<int>(o.load)) + " " + std::to_string(o.count) + " " +
+               (o.saved ? "1" : "0") + " " + (o.keptOnce ? "1" : "0") + " " +
+               (o.keepsBeforeSave ? "1" : "0") + " " + o.keptAs;
+    });
+    EXPECT_TRUE(child.Exited()) << "child status " << child.status;
     Outcome o;
     int load = -1;
-    std::istringstream in(report);
-    in >> load >> o.count >> o.saved >> o.keptOnce;
+    std::istringstream in(child.report);
+    in >> load >> o.count >> o.saved >> o.keptOnce >> o.keepsBeforeSave;
     o.load = static_cast<LoadResult>(load);
     in.ignore(1);
     std::getline(in, o.keptAs);
@@ -141,6 +117,9 @@ enum class User {
     Self,   // the test's own user
     Owner,  // the file's owner, not root: nobody where the test runs as root, otherwise itself
     Other,  // nobody, the file root's; needs root and protected hard links
+    // root without the rights of an owner, the file nobody's: may copy and replace it but not
+    // link it; needs root and protected hard links
+    RootAsOthers,
 };
 
 struct OriginalCase {
@@ -151,10 +130,14 @@ struct OriginalCase {
     rlim_t sizeLimit;
     LoadResult load;
     int count;
-    const char* keptAs;  // relative to the folder; "" for none
+    const char* keptAs;  // as the load reports it, relative to the folder; "" for none
     bool saved;
     std::vector<std::string> entries;  // of the folder afterwards, sorted
+    bool keepsBeforeSave = false;      // the load leaves a copy to the save
+    const char* keptBySave = "";       // where the save kept it, relative to the folder
 };
+
+void PrintTo(const OriginalCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string kDat = "Makro.dat";
 const std::string kDefekt = "Makro.dat.defekt";
@@ -196,11 +179,12 @@ protected:
 TEST_P(Originals, AreKeptWholeOrNotReplaced) {
     const OriginalCase& c = GetParam();
     const bool root = ::getuid() == 0;
-    if (c.user != User::Self && root && !CanSwitchUser())
+    if (c.user != User::Self && root && !testing::CanSwitchUser())
         GTEST_SKIP() << "no user nobody to switch to";
-    if (c.user == User::Other && !(CanSwitchUser() && HardLinksProtected()))
+    if ((c.user == User::Other || c.user == User::RootAsOthers) &&
+        !(testing::CanSwitchUser() && testing::HardLinksProtected()))
         GTEST_SKIP() << "needs root to make a file of another user, and protected hard links";
-    const bool asNobody = c.user != User::Self && root;
+    const bool asNobody = (c.user == User::Owner || c.user == User::Other) && root;
 
     const std::string path = m_folder + "/" + kDat;
     const Bytes original = c.arrange(m_folder);
@@ -210,19 +194,20 @@ TEST_P(Originals, AreKeptWholeOrNotReplaced) {
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     if (asNobody) {
         ASSERT_EQ(::chmod(m_folder.c_str(), 0777), 0);
-        if (c.user == User::Owner) {
-            const passwd* nobody = ::getpwnam("nobody");
-            ASSERT_EQ(::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-            ASSERT_EQ(::stat(path.c_str(), &before), 0);
-        }
+    }
+    if ((c.user == User::Owner && asNobody) || c.user == User::RootAsOthers) {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_EQ(::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
     }
 
-    const Outcome o = LoadAndSave(path, c.sizeLimit, asNobody);
+    const Outcome o = LoadAndSave(path, c.sizeLimit, asNobody, c.user == User::RootAsOthers);
     EXPECT_EQ(o.load, c.load);
     EXPECT_EQ(o.count, c.count);
     EXPECT_EQ(o.keptAs, *c.keptAs ? m_folder + "/" + c.keptAs : "");
     EXPECT_EQ(o.saved, c.saved);
     EXPECT_TRUE(o.keptOnce);
+    EXPECT_EQ(o.keepsBeforeSave, c.keepsBeforeSave);
     EXPECT_EQ(Entries(m_folder), c.entries);
 
     EXPECT_EQ(wasLink, fs::is_symlink(path));
@@ -232,6 +217,8 @@ TEST_P(Originals, AreKeptWholeOrNotReplaced) {
             fs::permissions(entry.path(), fs::perms::owner_read, fs::perm_options::add);
     if (*c.keptAs) {
         EXPECT_EQ(Get(m_folder + "/" + c.keptAs), original);
+    } else if (*c.keptBySave) {
+        EXPECT_EQ(Get(m_folder + "/" + c.keptBySave), original);
     } else if (o.saved) {
         EXPECT_TRUE(Get(replaced) == original || KeptWhole(m_folder, original, replaced));
     }
@@ -241,7 +228,7 @@ TEST_P(Originals, AreKeptWholeOrNotReplaced) {
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(after.st_gid, before.st_gid);
         MakroTable again;
-        EXPECT_EQ(LoadTable(again, path), LoadResult::Loaded);
+        EXPECT_EQ(LoadTable(again, path).loaded, LoadResult::Loaded);
         EXPECT_EQ(again.count, c.count);
     } else {
         EXPECT_EQ(Get(replaced), original) << "a failed save leaves the file as it was";
@@ -408,9 +395,9 @@ INSTANTIATE_TEST_SUITE_P(
                          return b;
                      },
                      kNoLimit,
-                     LoadResult::Missing,
+                     LoadResult::Unreadable,
                      0,
-                     "",
+                     "Makro.dat.defekt",
                      true,
                      {kDat, kDefekt}},
         OriginalCase{"UnreadableAndNotOursToLinkIsNotReplaced",
@@ -422,21 +409,120 @@ INSTANTIATE_TEST_SUITE_P(
                          return b;
                      },
                      kNoLimit,
-                     LoadResult::Missing,
+                     LoadResult::Unreadable,
                      0,
                      "",
                      false,
                      {kDat}},
-        OriginalCase{"CopiedWholeWhereItCannotBeLinked",
+        // Start-up does not wait for the copy: the first save makes it.
+        OriginalCase{"CopiedWholeBeforeTheFirstSaveWhereItCannotBeLinked",
+                     User::RootAsOthers,
+                     [](const std::string& f) { return HugeFile(f + "/" + kDat); },
+                     kNoLimit,
+                     LoadResult::Damaged,
+                     2,
+                     "",
+                     true,
+                     {kDat, kDefekt},
+                     true,
+                     "Makro.dat.defekt"},
+        OriginalCase{"NeitherCopiedNorReplacedWhereItCanBeNeitherLinkedNorWritten",
                      User::Other,
                      [](const std::string& f) { return HugeFile(f + "/" + kDat); },
                      kNoLimit,
                      LoadResult::Damaged,
                      2,
-                     "Makro.dat.defekt",
+                     "",
                      false,
-                     {kDat, kDefekt}}),
+                     {kDat},
+                     true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged original that cannot be linked is copied by the first save: whole, with its holes,
+// under a name that does not look kept until the copy is complete, and only once.
+class OriginalCopies : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!(testing::CanSwitchUser() && testing::HardLinksProtected()))
+            GTEST_SKIP() << "needs root to make a file of another user, and protected hard links";
+        std::string pattern = (fs::temp_directory_path() / "copies-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        m_path = m_folder + "/" + kDat;
+        m_original = HugeFile(m_path);
+        GiveToNobody();
+    }
+    void TearDown() override {
+        if (!m_folder.empty()) fs::remove_all(m_folder);
+    }
+    void GiveToNobody() {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_EQ(::chown(m_path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    // Starts and saves as root who may not link the file; `probe` sees the temporary files.
+    testing::ChildResult StartAndSave(TempFileProbe probe = {}) {
+        testing::ChildOptions options;
+        options.withoutOwnerRights = true;
+        return testing::RunInChild(options, [&] {
+            ScopedTempFileProbe seen(probe);
+            auto table = std::make_unique<MakroTable>();
+            MakroFileState state = LoadTable(*table, m_path);
+            const std::string atStart = state.keptAs + "|" + state.keepsBeforeSaveIn;
+            return atStart + "|" + (SaveTable(*table, m_path, state) ? "saved" : "failed");
+        });
+    }
+    std::string m_folder;
+    std::string m_path;
+    Bytes m_original;
+};
+
+TEST_F(OriginalCopies, KeepHolesAsHoles) {
+    struct stat st {};
+    ASSERT_EQ(::stat(m_path.c_str(), &st), 0);
+    if (st.st_blocks * 512 > kHugeSize / 2) GTEST_SKIP() << "the file system keeps no holes";
+    const testing::ChildResult child = StartAndSave();
+    ASSERT_TRUE(child.Exited()) << child.status;
+    EXPECT_EQ(child.report, "|" + m_folder + "|saved");
+    const std::string kept = m_folder + "/" + kDefekt;
+    EXPECT_EQ(Get(kept), m_original);
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_LT(st.st_blocks * 512, 1 << 20) << "the copy wrote its holes";
+}
+
+TEST_F(OriginalCopies, KilledHalfWayLeaveNothingThatLooksKept) {
+    for (const TempFileStage stage : {TempFileStage::Created, TempFileStage::Complete}) {
+        const testing::ChildResult killed =
+            StartAndSave([stage](const std::string&, TempFileKind kind, TempFileStage now) {
+                if (kind == TempFileKind::Copy && now == stage) ::kill(::getpid(), SIGKILL);
+            });
+        ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.status;
+        const std::vector<std::string> left = Entries(m_folder);
+        ASSERT_EQ(left.size(), 2u);
+        EXPECT_EQ(left[0], kDat);
+        EXPECT_TRUE(left[1].starts_with(kDat + ".tmp")) << left[1];
+        EXPECT_EQ(Get(m_path), m_original);
+    }
+    // The next save removes what the killed ones left and keeps the original once.
+    const testing::ChildResult child = StartAndSave();
+    ASSERT_TRUE(child.Exited()) << child.status;
+    EXPECT_EQ(child.report, "|" + m_folder + "|saved");
+    EXPECT_EQ(Entries(m_folder), (std::vector<std::string>{kDat, kDefekt}));
+    EXPECT_EQ(Get(m_folder + "/" + kDefekt), m_original);
+}
+
+TEST_F(OriginalCopies, AreNotMadeTwiceForTheSameBytes) {
+    ASSERT_TRUE(StartAndSave().Exited());
+    // The same damaged bytes come back as a new file, as from a restored backup.
+    fs::remove(m_path);
+    Put(m_path, m_original);
+    GiveToNobody();
+    const testing::ChildResult again = StartAndSave();
+    ASSERT_TRUE(again.Exited()) << again.status;
+    // Too large to compare at start-up: the save finds the earlier copy.
+    EXPECT_EQ(again.report, "|" + m_folder + "|saved");
+    EXPECT_EQ(Entries(m_folder), (std::vector<std::string>{kDat, kDefekt}));
+    EXPECT_EQ(Get(m_folder + "/" + kDefekt), m_original);
+}
 
 // A FIFO in place of the file would block a plain open until a writer comes.
 TEST(OriginalsFifo, LoadsAsMissingAtOnce) {
@@ -445,7 +531,7 @@ TEST(OriginalsFifo, LoadsAsMissingAtOnce) {
     const std::string path = pattern + "/" + kDat;
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     auto table = std::make_unique<MakroTable>();
-    auto load = std::async(std::launch::async, [&] { return LoadTable(*table, path); });
+    auto load = std::async(std::launch::async, [&] { return LoadTable(*table, path).loaded; });
     const bool returned = load.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!returned) {
         // Unblock the reader so that the test ends.

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -523,6 +524,20 @@ TEST(ControlsOnScreen, MessageBoxStandsOnTopOfTheRunningDialog) {
     EXPECT_EQ(dialog.DoModal(), window::IDOK);
     ASSERT_NE(dialogWidget, nullptr);
     EXPECT_EQ(boxParent, dialogWidget);
+}
+
+// Only the text goes through the code page; a path shows as the file system names it.
+TEST(ControlsOnScreen, MessageBoxShowsAPathAsTheFileSystemNamesIt) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    window::MessageBoxWithPath(nullptr, "Aufbewahrt als:", "/tmp/Büro 日本/Makro.dat.defekt",
+                               nullptr, window::MB_OK);
+    EXPECT_EQ(shown.toStdString(), "Aufbewahrt als:\n/tmp/Büro 日本/Makro.dat.defekt");
 }
 
 TEST_F(Controls, UpdateWindowPutsTheNewTextOnTheScreenAtOnce) {

@@ -1,11 +1,14 @@
 // Saves the main window and the dialogs as PNG pictures, headless (run under LANG=de_DE.UTF-8
 // as a German user has it):
 //   QT_QPA_PLATFORM=offscreen ui_pictures <folder>
+#include <sys/stat.h>
+
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "base/cp1252.h"
@@ -16,6 +19,7 @@
 #include "res/resource.h"
 #include "samples.h"
 #include "store/codecs.h"
+#include "support/capabilities.h"
 #include "support/controller_emulator.h"
 #include "support/pty_bridge.h"
 #include "ui/korvozantapp.h"
@@ -64,6 +68,24 @@ store::MakroTable PictureTable() {
     return table;
 }
 
+// The start-up message about a "Makro.dat" that cannot be read, as the real box shows it.
+bool SaveUnreadableStart(const std::string& out) {
+    uitest::TempFolder temp;
+    const std::string folder = temp.File("KorvoZant");
+    std::filesystem::create_directory(folder);
+    uitest::WriteTable(PictureTable(), folder);
+    ::chmod((folder + "/Makro.dat").c_str(), 0200);
+    window::ScopedProgramFolder programFolder(folder);
+    BoxPicture box(out, "start-makro-unlesbar.png");
+    ui::CKorvoZantApp app;
+    {
+        // Root reads every file; without these rights it meets the mode as the owner does.
+        testsupport::ScopedWithoutCapabilities owner({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH});
+        if (!app.InitInstance()) return false;
+    }
+    return box.saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,13 +96,15 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const std::string out = argv[1];
     window::Application application(argc, argv);
+    bool ok = SaveUnreadableStart(out);
+
     uitest::TempFolder folder;
     uitest::WriteTable(PictureTable(), folder.Path());
     window::ScopedProgramFolder programFolder(folder.Path());
 
     ui::CKorvoZantApp app;
     if (!app.InitInstance()) return 1;
-    bool ok = Save(*app.MainFrame(), out, "main-window.png");
+    ok = Save(*app.MainFrame(), out, "main-window.png") && ok;
 
     uitest::UiDriver driver;
     auto saveAndClose = [&](const char* name) {

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -48,7 +49,11 @@ void UiDriver::Expect(int templateId, Script script) {
 }
 
 int UiDriver::OnMessageBox(const window::MessageBoxCall& call) {
-    Box box{Utf8(call.text), Utf8(call.caption), call.type, call.owner,
+    // A path stands on a line of its own, as the file system names it.
+    std::string text = Utf8(call.text);
+    if (!call.path.empty())
+        text += "\r\n" + QFile::decodeName(QByteArray::fromStdString(call.path)).toStdString();
+    Box box{std::move(text), Utf8(call.caption), call.type, call.owner,
             window::IsWaitCursorShown()};
     if (onBox) onBox(box);
     boxes.push_back(std::move(box));

@@ -34,7 +34,7 @@ public:
     void Expect(int templateId, Script script);
 
     struct Box {
-        std::string text;     // UTF-8
+        std::string text;     // UTF-8, with the path of the call on a last line
         std::string caption;  // UTF-8
         unsigned type = 0;
         const window::Wnd* owner = nullptr;

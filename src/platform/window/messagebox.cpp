@@ -1,6 +1,7 @@
 #include "platform/window/messagebox.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -63,7 +64,10 @@ std::vector<BoxButton> ButtonsOf(unsigned type) {
 std::vector<std::pair<QAbstractButton*, int>> SetUpMessageBox(QMessageBox& box,
                                                               const MessageBoxCall& call) {
     box.setWindowTitle(FromAnsi(call.caption));
-    box.setText(DisplayText(call.text));
+    QString shown = DisplayText(call.text);
+    if (!call.path.empty())
+        shown += QChar('\n') + QFile::decodeName(QByteArray::fromStdString(call.path));
+    box.setText(shown);
     box.setTextFormat(Qt::PlainText);
     box.setIcon(IconOf(call.type));
     std::vector<std::pair<QAbstractButton*, int>> results;
@@ -81,11 +85,16 @@ void SetAppTitle(std::string_view title) { Title() = std::string(title); }
 const std::string& AppTitle() { return Title(); }
 
 int MessageBox(const Wnd* owner, std::string_view text, const char* caption, unsigned type) {
+    return MessageBoxWithPath(owner, text, {}, caption, type);
+}
+
+int MessageBoxWithPath(const Wnd* owner, std::string_view text, std::string_view path,
+                       const char* caption, unsigned type) {
     // Without an owner the box belongs to the modal dialog that runs, as the active window.
     if (!owner) owner = Dialog::Running();
     if (!owner) owner = Application::MainWnd();
-    MessageBoxCall call{std::string(text), caption ? std::string(caption) : AppTitle(), type,
-                        owner};
+    MessageBoxCall call{std::string(text), std::string(path),
+                        caption ? std::string(caption) : AppTitle(), type, owner};
     if (ModalHook* hook = InstalledModalHook()) return hook->OnMessageBox(call);
 
     // It stands on top of the running dialog, also when a window below it is its owner.

@@ -22,9 +22,8 @@ public:
     void Refill();
     // Reads "Makro.dat" from the table's folder; a missing file leaves the table as it is.
     void Load();
-    // What Load found, and where it kept a damaged original ("" if it could not keep it).
-    LoadResult LoadedAs() const { return m_loadedAs; }
-    const std::string& KeptAs() const { return m_keptAs; }
+    // What Load found, which every Save of the run honours.
+    const MakroFileState& File() const { return m_file; }
     // Rewrites "Makro.dat"; a file that cannot be written is reported in a message box.
     void Save();
     // Removes the macro in slot `index` and rebuilds the rows.
@@ -33,8 +32,7 @@ public:
     MakroTable table;
 
 private:
-    LoadResult m_loadedAs = LoadResult::Missing;
-    std::string m_keptAs;
+    MakroFileState m_file;
 };
 
 // Inserts the row of one macro at `row` (not beyond the current row count).

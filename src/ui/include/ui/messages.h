@@ -54,8 +54,8 @@ inline constexpr const char* kLearnErrorText = "Fehler beim Anlernen bzw. kein S
 inline constexpr const char* kLearnText = "Sender\r\nanlernen";
 inline constexpr const char* kLearnWaitingText = "Warten auf\r\nSender";
 
-// Shown once at start-up after "Makro.dat" was read and found damaged: the macros read, then
-// where the original is kept.
+// Shown once at start-up after "Makro.dat" was read and found damaged or could not be read: the
+// macros read, then where the original is kept.
 inline constexpr const char* kDamagedFileText = "Die Datei „Makro.dat“ ist beschädigt."_ansi;
 inline constexpr const char* kDamagedFileOneMacro = "Es konnte 1 Makro gelesen werden.";
 inline constexpr const char* kDamagedFileMacros = "Es konnten %d Makros gelesen werden.";
@@ -64,6 +64,18 @@ inline constexpr const char* kDamagedFileKept =
 inline constexpr const char* kDamagedFileNotKept =
     "Die ursprüngliche Datei konnte nicht aufbewahrt werden. Sie wird erst überschrieben, wenn "
     "sie aufbewahrt werden kann."_ansi;
+// A copy that start-up does not wait for: the folder follows.
+inline constexpr const char* kDamagedFileKeptLater =
+    "Die ursprüngliche Datei wird vor dem ersten Speichern unverändert aufbewahrt, im Ordner:"_ansi;
+// In place of the first two lines when "Makro.dat" is there but could not be read.
+inline constexpr const char* kUnreadableFileText =
+    "Die Datei „Makro.dat“ konnte nicht gelesen werden."_ansi;
+inline constexpr const char* kUnreadableFileNoMacros = "Es konnten keine Makros gelesen werden.";
+// "Makro.dat" leads through a symbolic link of another user: not read, kept or written.
+inline constexpr const char* kForeignLinkText =
+    "Die Datei „Makro.dat“ führt über einen symbolischen Link, der einem anderen Benutzer "
+    "gehört, und bleibt daher unberührt.\r\nSie wird weder gelesen noch aufbewahrt noch "
+    "überschrieben: Die Makroliste ist leer, und Änderungen können nicht gespeichert werden."_ansi;
 
 inline constexpr const char* kStartInPastCaption = "Startzeit liegt in der Vergangenheit";
 inline constexpr const char* kStartInPastText =

@@ -11,6 +11,8 @@ class Wnd;
 
 struct MessageBoxCall {
     std::string text;     // code page 1252
+    std::string path;     // a file's path on a line of its own below the text, as the file
+                          // system names it (not code page 1252); "" for none
     std::string caption;  // after the application title was put in for a missing one
     unsigned type = 0;    // MB_ buttons | MB_ICON
     const Wnd* owner = nullptr;

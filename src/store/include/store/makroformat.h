@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "store/makrotable.h"
+
+namespace korvo::store {
+
+// The largest file the writer makes: 50 macros of 50 actions, every text 255 bytes. Nothing
+// that a reader takes lies behind it.
+inline constexpr std::size_t kMaxMakroFileSize =
+    8 + kMaxMacros * (13 + FixedText::kCapacity + kMaxActions * (6 + FixedText::kCapacity));
+
+enum class LoadResult {
+    Loaded,   // the whole file was read
+    Missing,  // no file, no regular file, or empty: the table keeps its constructed state
+    Damaged,  // the file breaks the format; the table holds the complete records before the damage
+    Unreadable,  // a file is there but could not be read; the table keeps its constructed state
+    Refused,     // "Makro.dat" leads through a symbolic link of another user: left alone, the
+                 // table keeps its constructed state
+};
+
+// The byte format of "Makro.dat". The reader gives Loaded, Missing (no bytes) or Damaged.
+LoadResult LoadTableFromBytes(MakroTable& table, const unsigned char* data, std::size_t size);
+std::string SerializeTable(const MakroTable& table);
+
+}  // namespace korvo::store

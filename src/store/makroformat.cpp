@@ -1,0 +1,174 @@
+#include "store/makroformat.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "store/codecs.h"
+
+namespace korvo::store {
+namespace {
+
+constexpr std::size_t kHeaderSize = 8;
+constexpr std::size_t kMacroFixedSize = 13;
+constexpr std::size_t kActionFixedSize = 6;
+static_assert(kMaxMakroFileSize ==
+              kHeaderSize + kMaxMacros * (kMacroFixedSize + FixedText::kCapacity +
+                                          kMaxActions * (kActionFixedSize + FixedText::kCapacity)));
+
+// Reads the packed fields of a file held in memory.
+class Reader {
+public:
+    Reader(const unsigned char* data, std::size_t size) : m_p(data), m_end(data + size) {}
+
+    bool U8(std::uint8_t& v) {
+        if (!Has(1)) return false;
+        v = *m_p++;
+        return true;
+    }
+    bool U16(std::uint16_t& v) {
+        if (!Has(2)) return false;
+        v = static_cast<std::uint16_t>(m_p[0] | m_p[1] << 8);
+        m_p += 2;
+        return true;
+    }
+    bool I32(std::int32_t& v) {
+        if (!Has(4)) return false;
+        v = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(m_p[0]) | static_cast<std::uint32_t>(m_p[1]) << 8 |
+            static_cast<std::uint32_t>(m_p[2]) << 16 | static_cast<std::uint32_t>(m_p[3]) << 24);
+        m_p += 4;
+        return true;
+    }
+    // A length byte and its text; the text ends at its first zero byte, if any.
+    bool Text(FixedText& text) {
+        std::uint8_t length;
+        if (!U8(length) || !Has(length)) return false;
+        const auto* zero = static_cast<const unsigned char*>(std::memchr(m_p, 0, length));
+        text.assign(reinterpret_cast<const char*>(m_p),
+                    zero ? static_cast<std::size_t>(zero - m_p) : length);
+        m_p += length;
+        return true;
+    }
+    bool AtEnd() const { return m_p == m_end; }
+
+private:
+    bool Has(std::size_t n) const { return static_cast<std::size_t>(m_end - m_p) >= n; }
+
+    const unsigned char* m_p;
+    const unsigned char* m_end;
+};
+
+// A record is taken only when it is complete and every field that other code uses as an index
+// is in range; otherwise it counts as damage.
+bool ReadMacro(Reader& in, Makro& m) {
+    if (!in.I32(m.actionCount) || m.actionCount < 0 || m.actionCount > kMaxActions) return false;
+    if (!in.Text(m.name) || !in.U16(m.houseCode) || !in.U8(m.address) || !in.U8(m.command) ||
+        !in.U8(m.flags) || !in.U16(m.time) || !in.U8(m.input))
+        return false;
+    if (m.command > kNoTriggerCommand || m.input > 6) return false;
+    for (int j = 0; j < m.actionCount; ++j) {
+        MakroAction& a = m.actions[j];
+        if (!in.U16(a.houseCode) || !in.U8(a.address) || !in.U8(a.command) || !in.U8(a.timeByte) ||
+            !in.Text(a.comment))
+            return false;
+        if (a.command >= kNoTriggerCommand) return false;
+    }
+    return true;
+}
+
+char* PutU16(char* out, std::uint16_t v) {
+    *out++ = static_cast<char>(v & 0xFF);
+    *out++ = static_cast<char>(v >> 8);
+    return out;
+}
+
+char* PutI32(char* out, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<char>((u >> shift) & 0xFF);
+    return out;
+}
+
+char* PutText(char* out, const FixedText& text) {
+    *out++ = static_cast<char>(text.size());
+    // memmove, not memcpy: GCC inlines a copy of at most 255 bytes as a slow "rep movs".
+    std::memmove(out, text.data(), text.size());
+    return out + text.size();
+}
+
+int ClampCount(std::int32_t n, int limit) { return std::clamp<std::int32_t>(n, 0, limit); }
+
+LoadResult Parse(MakroTable& table, Reader& in) {
+    if (in.AtEnd()) return LoadResult::Missing;
+    std::int32_t count;
+    std::int32_t houseCode;
+    if (!in.I32(count) || !in.I32(houseCode)) return LoadResult::Damaged;
+
+    bool damaged = count < 0 || count > kMaxMacros;
+    // The default house code prefills new actions, so only a valid one replaces the random one.
+    if (houseCode > 0 && ValidateDigits(static_cast<std::uint32_t>(houseCode), 8) == 0)
+        table.houseCode = houseCode;
+    else
+        damaged = true;
+
+    const int wanted = ClampCount(count, kMaxMacros);
+    int taken = 0;
+    while (taken < wanted) {
+        if (!ReadMacro(in, table.macros[taken])) {
+            table.macros[taken] = Makro{};
+            damaged = true;
+            break;
+        }
+        ++taken;
+    }
+    table.count = taken;
+    // The writer leaves nothing behind the last record: more bytes mean a damaged count.
+    if (!in.AtEnd()) damaged = true;
+    return damaged ? LoadResult::Damaged : LoadResult::Loaded;
+}
+
+}  // namespace
+
+LoadResult LoadTableFromBytes(MakroTable& table, const unsigned char* data, std::size_t size) {
+    Reader in(data, size);
+    return Parse(table, in);
+}
+
+std::string SerializeTable(const MakroTable& table) {
+    const int count = ClampCount(table.count, kMaxMacros);
+    std::size_t size = kHeaderSize;
+    for (int i = 0; i < count; ++i) {
+        const Makro& m = table.macros[i];
+        size += kMacroFixedSize + m.name.size();
+        for (int j = 0; j < ClampCount(m.actionCount, kMaxActions); ++j)
+            size += kActionFixedSize + m.actions[j].comment.size();
+    }
+
+    std::string bytes(size, '\0');
+    char* out = bytes.data();
+    out = PutI32(out, count);
+    out = PutI32(out, table.houseCode);
+    for (int i = 0; i < count; ++i) {
+        const Makro& m = table.macros[i];
+        const int actions = ClampCount(m.actionCount, kMaxActions);
+        out = PutI32(out, actions);
+        out = PutText(out, m.name);
+        out = PutU16(out, m.houseCode);
+        *out++ = static_cast<char>(m.address);
+        *out++ = static_cast<char>(m.command);
+        *out++ = static_cast<char>(m.flags);
+        out = PutU16(out, m.time);
+        *out++ = static_cast<char>(m.input);
+        for (int j = 0; j < actions; ++j) {
+            const MakroAction& a = m.actions[j];
+            out = PutU16(out, a.houseCode);
+            *out++ = static_cast<char>(a.address);
+            *out++ = static_cast<char>(a.command);
+            *out++ = static_cast<char>(a.timeByte);
+            out = PutText(out, a.comment);
+        }
+    }
+    return bytes;
+}
+
+}  // namespace korvo::store

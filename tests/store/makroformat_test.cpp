@@ -1,0 +1,95 @@
+// The byte format of "Makro.dat", read from memory.
+#include "store/makroformat.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "table_fixture.h"
+
+namespace korvo::store {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using testing::kSecondRecord;
+using testing::kWorkedExample;
+
+class MakroFormat : public ::testing::Test {
+protected:
+    std::unique_ptr<MakroTable> m_table = std::make_unique<MakroTable>();
+};
+
+TEST_F(MakroFormat, TextEndsAtItsFirstZeroByte) {
+    Bytes bytes = kWorkedExample;
+    bytes[0x0D + 2] = 0x00;  // "Li\0ht"
+    ASSERT_EQ(LoadTableFromBytes(*m_table, bytes.data(), bytes.size()), LoadResult::Loaded);
+    EXPECT_EQ(m_table->macros[0].name, "Li");
+    EXPECT_EQ(m_table->macros[1].name, "Nacht");  // the length byte still governs the layout
+}
+
+TEST_F(MakroFormat, EveryTruncationKeepsTheCompleteRecordsBeforeIt) {
+    for (std::size_t length = 1; length < kWorkedExample.size(); ++length) {
+        MakroTable t;
+        const std::int32_t randomCode = t.houseCode;
+        EXPECT_EQ(LoadTableFromBytes(t, kWorkedExample.data(), length), LoadResult::Damaged)
+            << length;
+        EXPECT_EQ(t.count, length >= kSecondRecord ? 1 : 0) << length;
+        EXPECT_EQ(t.houseCode, length >= 8 ? 12341234 : randomCode) << length;
+        for (int i = t.count; i < kMaxMacros; ++i) {
+            ASSERT_EQ(t.macros[i].actionCount, 0) << length;
+            ASSERT_TRUE(t.macros[i].name.empty()) << length;
+        }
+    }
+}
+
+TEST_F(MakroFormat, OutOfRangeFieldsEndTheTableAtTheDamagedRecord) {
+    struct Row {
+        const char* what;
+        std::size_t offset;
+        std::vector<unsigned char> value;
+        int count;
+    };
+    const Row rows[] = {
+        {"negative count", 0, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
+        {"count above 50", 0, {51, 0, 0, 0}, 2},
+        {"huge count", 0, {0xFF, 0xFF, 0xFF, 0x7F}, 2},
+        {"negative action count", 0x08, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
+        {"51 actions", kSecondRecord, {51, 0, 0, 0}, 1},
+        {"trigger command 31", 0x37, {31}, 1},
+        {"input 7", 0x3B, {7}, 1},
+        {"action command 30", 0x1D, {30}, 0},
+    };
+    for (const Row& row : rows) {
+        Bytes bytes = kWorkedExample;
+        std::copy(row.value.begin(), row.value.end(),
+                  bytes.begin() + static_cast<long>(row.offset));
+        MakroTable t;
+        EXPECT_EQ(LoadTableFromBytes(t, bytes.data(), bytes.size()), LoadResult::Damaged)
+            << row.what;
+        EXPECT_EQ(t.count, row.count) << row.what;
+        EXPECT_EQ(t.macros[t.count].actionCount, 0) << row.what;
+    }
+}
+
+TEST_F(MakroFormat, InvalidDefaultHouseCodeKeepsTheRandomOneAndTheMacros) {
+    Bytes bytes = kWorkedExample;
+    bytes[4] = 0x00;  // 12341234 becomes 12341248 after the low byte changes: a digit 8
+    bytes[5] = 0x00;
+    MakroTable t;
+    const std::int32_t randomCode = t.houseCode;
+    EXPECT_EQ(LoadTableFromBytes(t, bytes.data(), bytes.size()), LoadResult::Damaged);
+    EXPECT_EQ(t.houseCode, randomCode);
+    EXPECT_EQ(t.count, 2);
+}
+
+TEST_F(MakroFormat, BytesBehindTheLastRecordAreDamage) {
+    Bytes bytes = kWorkedExample;
+    bytes.insert(bytes.end(), {1, 2, 3});
+    EXPECT_EQ(LoadTableFromBytes(*m_table, bytes.data(), bytes.size()), LoadResult::Damaged);
+    EXPECT_EQ(m_table->count, 2);
+}
+
+}  // namespace
+}  // namespace korvo::store

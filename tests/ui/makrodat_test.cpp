@@ -1,0 +1,199 @@
+// What the program says at start-up about a "Makro.dat" it cannot simply use, and what its
+// saves do afterwards: an unreadable file, another user's link, a large damaged original that
+// is copied only before the first save, a path outside the code page, no program folder, and a
+// file size limit.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "appfixture.h"
+#include "platform/window/waitcursor.h"
+#include "res/resource.h"
+#include "support/capabilities.h"
+
+namespace korvo::uitest {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ScopedWithoutCapabilities;
+
+const std::string kSaveError = "Die Makrodaten konnten nicht gespeichert werden";
+
+class MakroDat : public AppTest {
+protected:
+    // A new macro confirmed as it comes: one save.
+    void NewMacro() {
+        driver.Expect(res::IDD_MAKROATTRIBUTES, [](window::Dialog& d) { Click(d, window::IDOK); });
+        Command(res::ID_FILE_NEW);
+    }
+    static bool SaveFailed(const UiDriver::Box& box) {
+        return box.text == kSaveError && box.caption == "Fehler beim Speichern" &&
+               box.type == (window::MB_ICONEXCLAMATION | window::MB_OK);
+    }
+    static std::string Damaged() {
+        store::MakroTable table = SampleTable();
+        table.macros[2].command = 31;  // the third record is damage
+        return store::SerializeTable(table);
+    }
+    void Put(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+};
+
+TEST_F(MakroDat, AnUnreadableFileIsReportedWithWhereItIsKept) {
+    WriteTable(SampleTable(), folder.Path());
+    const std::string original = DatBytes();
+    ASSERT_EQ(::chmod(DatPath().c_str(), 0200), 0);
+    {
+        // Root reads every file; without these rights it meets the mode as the owner does.
+        ScopedWithoutCapabilities owner({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH});
+        if (::geteuid() == 0 && !owner.Dropped()) GTEST_SKIP() << "cannot drop capabilities";
+        Start();
+    }
+    EXPECT_EQ(List().GetItemCount(), 0);
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text,
+              "Die Datei „Makro.dat“ konnte nicht gelesen werden.\r\nEs konnten keine Makros "
+              "gelesen werden.\r\nDie ursprüngliche Datei wurde unverändert aufbewahrt als:\r\n" +
+                  folder.File("Makro.dat.defekt"));
+    EXPECT_EQ(driver.boxes[0].caption, "Tamsel Korvo Pelmarin");
+    EXPECT_EQ(driver.boxes[0].type, window::MB_ICONEXCLAMATION | window::MB_OK);
+
+    NewMacro();
+    struct stat st {};
+    ASSERT_EQ(::stat(DatPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "the owner reads what the next start must read";
+    EXPECT_EQ(DatTable().count, 1);
+    EXPECT_EQ(driver.boxes.size(), 1u);
+    fs::permissions(folder.File("Makro.dat.defekt"), fs::perms::owner_read, fs::perm_options::add);
+    EXPECT_EQ(ReadFile(folder.File("Makro.dat.defekt")), original);
+}
+
+TEST_F(MakroDat, AnotherUsersLinkIsLeftAloneAndEverySaveFails) {
+    if (::geteuid() != 0 || !::getpwnam("nobody"))
+        GTEST_SKIP() << "needs root to give a link to the user nobody";
+    TempFolder secret;
+    const std::string secretFile = secret.File("secret.conf");
+    Put(secretFile, Damaged());
+    ASSERT_EQ(::chmod(secretFile.c_str(), 0600), 0);
+    fs::create_symlink(secretFile, DatPath());
+    ASSERT_EQ(::lchown(DatPath().c_str(), ::getpwnam("nobody")->pw_uid, static_cast<gid_t>(-1)), 0);
+    Start();
+    EXPECT_EQ(List().GetItemCount(), 0);
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text,
+              "Die Datei „Makro.dat“ führt über einen symbolischen Link, der einem anderen "
+              "Benutzer gehört, und bleibt daher unberührt.\r\nSie wird weder gelesen noch "
+              "aufbewahrt noch überschrieben: Die Makroliste ist leer, und Änderungen können "
+              "nicht gespeichert werden.");
+    EXPECT_EQ(driver.boxes[0].type, window::MB_ICONEXCLAMATION | window::MB_OK);
+
+    NewMacro();
+    NewMacro();
+    ASSERT_EQ(driver.boxes.size(), 3u);
+    EXPECT_TRUE(SaveFailed(driver.boxes[1]));
+    EXPECT_TRUE(SaveFailed(driver.boxes[2]));
+    EXPECT_EQ(List().GetItemCount(), 2) << "the change stays in memory";
+    EXPECT_EQ(fs::read_symlink(DatPath()), secretFile);
+    EXPECT_EQ(ReadFile(secretFile), Damaged());
+    EXPECT_EQ(std::distance(fs::directory_iterator(secret.Path()), {}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
+}
+
+// Root without the right to link another user's file, as under protected hard links.
+TEST_F(MakroDat, ALargeDamagedOriginalIsCopiedUnderTheWaitCursorBeforeTheFirstSave) {
+    const passwd* nobody = ::getpwnam("nobody");
+    int protectedLinks = 0;
+    std::ifstream("/proc/sys/fs/protected_hardlinks") >> protectedLinks;
+    if (::geteuid() != 0 || !nobody || protectedLinks != 1)
+        GTEST_SKIP() << "needs root, a file of the user nobody, and protected hard links";
+    WriteTable(SampleTable(), folder.Path());
+    // Bytes behind the last record: damage, in a sparse file of 64 MiB.
+    ASSERT_EQ(::truncate(DatPath().c_str(), 64 << 20), 0);
+    ASSERT_EQ(::chown(DatPath().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    const std::string original = DatBytes();
+    ScopedWithoutCapabilities owner({CAP_FOWNER, CAP_DAC_OVERRIDE});
+    ASSERT_TRUE(owner.Dropped());
+    Start();
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text,
+              "Die Datei „Makro.dat“ ist beschädigt.\r\nEs konnten 5 Makros gelesen werden.\r\n"
+              "Die ursprüngliche Datei wird vor dem ersten Speichern unverändert aufbewahrt, im "
+              "Ordner:\r\n" +
+                  folder.Path());
+    EXPECT_FALSE(fs::exists(folder.File("Makro.dat.defekt"))) << "start-up waits for no copy";
+
+    bool waitCursor = false;
+    store::ScopedTempFileProbe probe(
+        [&](const std::string&, store::TempFileKind kind, store::TempFileStage) {
+            if (kind == store::TempFileKind::Copy) waitCursor = window::IsWaitCursorShown();
+        });
+    SelectRows(List(), {0});
+    Command(res::ID_MAKRO_KOPIEREN);
+    EXPECT_TRUE(waitCursor);
+    EXPECT_FALSE(window::IsWaitCursorShown());
+    EXPECT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(ReadFile(folder.File("Makro.dat.defekt")), original);
+    EXPECT_EQ(DatTable().count, 6);
+}
+
+TEST_F(MakroDat, AKeptPathOutsideTheCodePageIsShownAsTheFileSystemNamesIt) {
+    const std::string office = folder.File("Büro 日本");
+    fs::create_directory(office);
+    window::ScopedProgramFolder programFolder(office);
+    Put(office + "/Makro.dat", Damaged());
+    Start();
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text,
+              "Die Datei „Makro.dat“ ist beschädigt.\r\nEs konnten 2 Makros gelesen werden.\r\n"
+              "Die ursprüngliche Datei wurde unverändert aufbewahrt als:\r\n" +
+                  office + "/Makro.dat.defekt");
+    EXPECT_TRUE(fs::exists(office + "/Makro.dat.defekt"));
+}
+
+TEST_F(MakroDat, WithoutAProgramFolderNothingIsReadOrWritten) {
+    window::ScopedProgramFolder nowhere("");
+    const bool existed = fs::exists("/Makro.dat");
+    const std::string before = existed ? ReadFile("/Makro.dat") : "";
+    Start();
+    EXPECT_EQ(List().GetItemCount(), 0);
+    EXPECT_TRUE(driver.boxes.empty());
+    NewMacro();
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_TRUE(SaveFailed(driver.boxes[0]));
+    EXPECT_EQ(List().GetItemCount(), 1);
+    EXPECT_EQ(fs::exists("/Makro.dat"), existed);
+    if (existed) {
+        EXPECT_EQ(ReadFile("/Makro.dat"), before);
+    }
+}
+
+// The kernel would end the program with SIGXFSZ; the signal keeps its default here.
+TEST_F(MakroDat, UnderAFileSizeLimitKopierenFailsAndKeepsTheCopy) {
+    const store::MakroTable table = SampleTable();
+    Start(&table);
+    const std::string before = DatBytes();
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = before.size();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    SelectRows(List(), {0});
+    Command(res::ID_MAKRO_KOPIEREN);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_TRUE(SaveFailed(driver.boxes[0]));
+    EXPECT_EQ(List().GetItemCount(), 6);
+    EXPECT_EQ(List().table.count, 6);
+    EXPECT_EQ(DatBytes(), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
+}
+
+}  // namespace
+}  // namespace korvo::uitest
