@@ -57,6 +57,7 @@ struct Run {
     double wall;
     double floor;
     double cpu;
+    std::uint64_t requestBytes;
 };
 
 double LineSeconds(std::uint64_t bytes) { return static_cast<double>(bytes) * 10.0 / 115200.0; }
@@ -71,6 +72,7 @@ bool ProductTransfer(testsupport::ControllerEmulator& controller, const store::M
     link::ComProtocol codec;
     codec.port = &port;
     const std::uint64_t before = controller.BytesIn() + controller.BytesOut();
+    const std::uint64_t requestsBefore = controller.BytesIn();
     const double cpuStart = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const bool ok = link::SendTime(codec) && link::TransferMacros(codec, table, 0x0800);
@@ -82,7 +84,8 @@ bool ProductTransfer(testsupport::ControllerEmulator& controller, const store::M
         return false;
     }
     const std::uint64_t bytes = controller.BytesIn() + controller.BytesOut() - before;
-    run = {std::chrono::duration<double>(end - start).count(), LineSeconds(bytes), cpu};
+    run = {std::chrono::duration<double>(end - start).count(), LineSeconds(bytes), cpu,
+           controller.BytesIn() - requestsBefore};
     return true;
 }
 
@@ -104,6 +107,7 @@ bool MinimalClient(testsupport::ControllerEmulator& controller,
     if (!port.OpenDevice()) return false;
     std::vector<std::uint8_t> reply;
     const std::uint64_t before = controller.BytesIn() + controller.BytesOut();
+    const std::uint64_t requestsBefore = controller.BytesIn();
     const double cpuStart = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     bool ok = true;
@@ -122,7 +126,8 @@ bool MinimalClient(testsupport::ControllerEmulator& controller,
         return false;
     }
     const std::uint64_t bytes = controller.BytesIn() + controller.BytesOut() - before;
-    run = {std::chrono::duration<double>(end - start).count(), LineSeconds(bytes), cpu};
+    run = {std::chrono::duration<double>(end - start).count(), LineSeconds(bytes), cpu,
+           controller.BytesIn() - requestsBefore};
     return true;
 }
 
@@ -138,7 +143,7 @@ T MedianBy(std::vector<T> values, Key key) {
 
 int main(int argc, char** argv) {
     using namespace korvo;
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     testsupport::ControllerEmulator controller;
     controller.SetPaced(true);
     testsupport::PtyBridge bridge(controller);
@@ -169,7 +174,9 @@ int main(int argc, char** argv) {
                                    : MinimalClient(controller, requests, pair.client) &&
                                          ProductTransfer(controller, table, pair.product);
         if (!ok) return 1;
-        if (pair.product.floor != pair.client.floor) {
+        // The requests' bytes are all counted once their reply came; the last reply byte may
+        // be counted only a moment after it was read.
+        if (pair.product.requestBytes != pair.client.requestBytes) {
             std::fprintf(stderr, "the minimal client moved other bytes than the transfer\n");
             return 1;
         }
