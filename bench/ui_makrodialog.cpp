@@ -1,13 +1,20 @@
 // Opening a macro of a full table (50 macros of 50 actions, texts of 255 characters) by a
-// double-click on its row, until the macro dialog is shown with its 50 action rows, against
-// opening the empty dialog of a new macro in the same run: in-process, offscreen, alternating,
-// median of the runs.
+// double-click on its row, until the macro dialog has painted itself and its 50 action rows,
+// against opening the empty dialog of a new macro until it has painted, in the same run:
+// in-process, offscreen, alternating, median of the runs. A second figure runs on after the
+// dialog ends unchanged until the main list, rebuilt, has painted.
+#include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
+#include <QMainWindow>
+#include <QTreeWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,23 +41,85 @@ long long Monotonic() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// Takes the time when the dialog is shown, counts its action rows and ends it unchanged.
+// Notes whether each watched widget has received a paint event since it was armed.
+class PaintWatch : public QObject {
+public:
+    void Watch(QWidget* widget) {
+        widget->installEventFilter(this);
+        m_painted[widget] = false;
+    }
+    void Arm() {
+        for (auto& entry : m_painted) entry.second = false;
+    }
+    // Lets the windows work until every watched widget has painted; false after the deadline.
+    bool WaitPainted() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!AllPainted() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents();
+        return AllPainted();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const auto found = m_painted.find(watched);
+            if (found != m_painted.end()) found->second = true;
+        }
+        return false;
+    }
+
+private:
+    bool AllPainted() const {
+        for (const auto& entry : m_painted) {
+            if (!entry.second) return false;
+        }
+        return !m_painted.empty();
+    }
+
+    std::map<QObject*, bool> m_painted;
+};
+
+QWidget* ShownDialog() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QDialog*>(window)) return window;
+    }
+    return nullptr;
+}
+
+// Takes the time when the dialog has painted itself and its lists, counts its action rows and
+// ends it unchanged; from then on, paints of the main list count for the rebuild.
 class Stopwatch : public window::ModalHook {
 public:
+    explicit Stopwatch(PaintWatch& mainList) : m_mainList(mainList) {}
+
     int OnMessageBox(const window::MessageBoxCall&) override {
         ++boxes;
         return window::IDOK;
     }
     void OnModal(window::Dialog& dialog) override {
         shownAt = Monotonic();
+        PaintWatch watch;
+        if (QWidget* widget = ShownDialog()) {
+            watch.Watch(widget);
+            for (QTreeWidget* tree : widget->findChildren<QTreeWidget*>())
+                watch.Watch(tree->viewport());
+        }
+        painted = watch.WaitPainted();
+        paintedAt = Monotonic();
         const auto* list = dialog.GetDlgItem<window::ListCtrl>(res::IDC_AKTIONEN);
         rows = list ? list->GetItemCount() : -1;
+        m_mainList.Arm();
         dialog.EndDialog(window::IDCANCEL);
     }
 
-    long long shownAt = 0;
+    long long shownAt = 0;  // show() returned
+    long long paintedAt = 0;
+    bool painted = false;
     int rows = -1;
     int boxes = 0;
+
+private:
+    PaintWatch& m_mainList;
 };
 
 // Lets the windows finish what is pending (layouts, painting), as they do before the user's
@@ -59,6 +128,12 @@ void Settle() {
     QEventLoop loop;
     for (int i = 0; i < 100 && loop.processEvents(); ++i) {}
 }
+
+// Milliseconds from the click to show(), to the dialog painted, and to the main list rebuilt
+// and painted after the dialog ended.
+struct Open {
+    double shown = 0, painted = 0, rebuilt = 0;
+};
 
 }  // namespace
 
@@ -69,19 +144,25 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern)) return 1;
     const std::string folder = pattern;
     bool ok = true;
-    std::vector<double> openMs, newMs;
+    std::vector<double> openMs, openShownMs, closedMs, newMs, newShownMs, ratios;
     {
         store::MakroTable table = FullTable();
         table.folder = folder;
         ok = store::SaveTable(table, store::MakroFilePath(table));
         window::Application application(argc, argv);
         window::ScopedProgramFolder programFolder(folder);
-        Stopwatch stopwatch;
+        PaintWatch mainList;
+        Stopwatch stopwatch(mainList);
         window::ScopedModalHook hook(stopwatch);
         ui::CKorvoZantApp app;
         ok = ok && app.InitInstance();
         ui::CKorvoZantView& view = app.MainFrame()->View();
         ok = ok && view.List().GetItemCount() == store::kMaxMacros;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!qobject_cast<QMainWindow*>(window)) continue;
+            for (QTreeWidget* tree : window->findChildren<QTreeWidget*>())
+                mainList.Watch(tree->viewport());
+        }
         // The new macro's slot lies in a store of its own, so that the full table stays full.
         store::CMyListCtrl spare;
         const auto openRow = [&](int row) {
@@ -91,8 +172,12 @@ int main(int argc, char** argv) {
             const long long start = Monotonic();
             // What the list sends on a double-click on the row.
             view.OnNotify(res::IDC_MAKROLIST, window::NM_DBLCLK, row);
-            ok = ok && stopwatch.rows == store::kMaxActions;
-            return static_cast<double>(stopwatch.shownAt - start) / 1e6;
+            ok = ok && stopwatch.painted && stopwatch.rows == store::kMaxActions &&
+                 mainList.WaitPainted();
+            const long long rebuilt = Monotonic();
+            return Open{static_cast<double>(stopwatch.shownAt - start) / 1e6,
+                        static_cast<double>(stopwatch.paintedAt - start) / 1e6,
+                        static_cast<double>(rebuilt - start) / 1e6};
         };
         const auto openNew = [&] {
             Settle();
@@ -101,12 +186,13 @@ int main(int argc, char** argv) {
                 ui::CMakroAttributes dialog(&spare, 0, 1);
                 dialog.DoModal();
             }
-            ok = ok && stopwatch.rows == 0;
-            return static_cast<double>(stopwatch.shownAt - start) / 1e6;
+            ok = ok && stopwatch.painted && stopwatch.rows == 0;
+            return Open{static_cast<double>(stopwatch.shownAt - start) / 1e6,
+                        static_cast<double>(stopwatch.paintedAt - start) / 1e6, 0};
         };
         for (int i = 0; i < runs + 3 && ok; ++i) {
             // Alternating order, so that neither gains from what the other leaves behind.
-            double open = 0, empty = 0;
+            Open open, empty;
             if (i % 2 == 0) {
                 open = openRow(i % store::kMaxMacros);
                 empty = openNew();
@@ -115,8 +201,12 @@ int main(int argc, char** argv) {
                 open = openRow(i % store::kMaxMacros);
             }
             if (i < 3) continue;  // warm-up: fonts, styles, first allocations
-            openMs.push_back(open);
-            newMs.push_back(empty);
+            openShownMs.push_back(open.shown);
+            openMs.push_back(open.painted);
+            closedMs.push_back(open.rebuilt);
+            newShownMs.push_back(empty.shown);
+            newMs.push_back(empty.painted);
+            ratios.push_back(open.painted / empty.painted);
         }
         ok = ok && stopwatch.boxes == 0;
     }
@@ -126,10 +216,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a dialog did not open as expected\n");
         return 1;
     }
-    const double ratio = Median(openMs) / Median(newMs);
-    std::printf("ui macro dialog, full table (50 x 50), median of %d runs, offscreen\n", runs);
-    std::printf("  double-click, 50 actions: %8.2f ms\n", Median(openMs));
-    std::printf("  new macro, empty dialog:  %8.2f ms\n", Median(newMs));
-    std::printf("  ratio %.2f (goal <= 1.50): %s\n", ratio, ratio <= 1.5 ? "met" : "MISSED");
+    constexpr double kGoal = 1.5;
+    const double ratio = Median(ratios);
+    std::printf("ui macro dialog, full table (50 x 50), %d alternating pairs, offscreen\n", runs);
+    std::printf("  double-click, 50 actions, until painted: %8.2f ms (median; at show() %.2f ms)\n",
+                Median(openMs), Median(openShownMs));
+    std::printf("  new macro, empty dialog, until painted:  %8.2f ms (median; at show() %.2f ms)\n",
+                Median(newMs), Median(newShownMs));
+    std::printf("  ratio %.2f, median of the pairs' ratios (goal <= %.2f): %s\n", ratio, kGoal,
+                ratio <= kGoal ? "met" : "MISSED");
+    std::printf("    floor: the empty dialog of a new macro, opened and painted in the same run\n");
+    std::printf(
+        "  double-click to the main list rebuilt and painted after the dialog ends: "
+        "%.2f ms, %.2f x the floor (no goal)\n",
+        Median(closedMs), Median(closedMs) / Median(newMs));
     return 0;
 }

@@ -1,6 +1,7 @@
 // Start-up of the program with a full table (50 macros of 50 actions, texts of 255 characters)
 // until its main window is painted, against a bare Qt main window started the same way:
-// each a copy in a folder of its own, offscreen, alternating, median of the runs.
+// each a copy in a folder of its own, offscreen, in pairs of one run each, the order
+// alternating from pair to pair; the ratio is the median of the pairs' ratios.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -91,17 +92,19 @@ int main(int argc, char** argv) {
     table.folder = (root / "program").string();
     if (!korvo::store::SaveTable(table, korvo::store::MakroFilePath(table))) return 1;
 
-    std::vector<double> programMs, bareMs;
+    std::vector<double> programMs, bareMs, ratios;
     std::vector<long> programKb, bareKb;
     bool ok = true;
     for (int i = 0; i < runs + 1 && ok; ++i) {
         Sample p, b;
-        ok = RunOnce(program, p) && RunOnce(bare, b);
+        ok = i % 2 == 0 ? RunOnce(program, p) && RunOnce(bare, b)
+                        : RunOnce(bare, b) && RunOnce(program, p);
         if (i == 0) continue;  // warm-up: page cache and font cache
         programMs.push_back(p.ms);
         programKb.push_back(p.peakKb);
         bareMs.push_back(b.ms);
         bareKb.push_back(b.peakKb);
+        ratios.push_back(p.ms / b.ms);
     }
     std::error_code ignored;
     fs::remove_all(root, ignored);
@@ -109,14 +112,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a start failed\n");
         return 1;
     }
-    const double ratio = Median(programMs) / Median(bareMs);
+    constexpr double kGoal = 1.15;
+    constexpr double kGoalMoreMb = 10.0;
+    const double ratio = Median(ratios);
     const double moreMb = static_cast<double>(Median(programKb) - Median(bareKb)) / 1024.0;
-    std::printf("ui start-up, full table (50 x 50), median of %d runs, offscreen\n", runs);
-    std::printf("  korvozant:      %8.1f ms  peak RSS %7.1f MB\n", Median(programMs),
+    const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    std::printf("ui start-up, full table (50 x 50), %d alternating pairs, offscreen\n", runs);
+    std::printf("  korvozant:      %8.1f ms  peak RSS %7.1f MB  (medians)\n", Median(programMs),
                 static_cast<double>(Median(programKb)) / 1024.0);
     std::printf("  bare Qt window: %8.1f ms  peak RSS %7.1f MB\n", Median(bareMs),
                 static_cast<double>(Median(bareKb)) / 1024.0);
-    std::printf("  ratio %.2f (goal <= 1.30), memory %+.1f MB (goal <= +10 MB): %s\n", ratio,
-                moreMb, ratio <= 1.3 && moreMb <= 10.0 ? "met" : "MISSED");
+    std::printf("  ratio %.2f, median of the pairs' ratios (goal <= %.2f): %s\n", ratio, kGoal,
+                verdict(ratio <= kGoal));
+    std::printf("    floor: a bare Qt main window with a menu, started and ended the same way\n");
+    std::printf("  memory %+.1f MB (goal <= %+.0f MB): %s\n", moreMb, kGoalMoreMb,
+                verdict(moreMb <= kGoalMoreMb));
+    std::printf("    floor: the bare window's peak RSS\n");
     return 0;
 }
