@@ -86,7 +86,8 @@ int FreshChild(const std::string& what, const std::string& path) {
     if (what == "load") {
         start = Monotonic();
         auto table = std::make_unique<MakroTable>();
-        const bool ok = korvo::store::LoadTable(*table, path) == korvo::store::LoadResult::Loaded;
+        const bool ok =
+            korvo::store::LoadTable(*table, path).loaded == korvo::store::LoadResult::Loaded;
         end = Monotonic();
         Keep(table.get());
         if (!ok) return 1;
