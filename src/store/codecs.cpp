@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "store/clock.h"
+#include "store/makro.h"
 
 namespace korvo::store {
 
@@ -71,7 +72,7 @@ std::string TwoDigits(unsigned value) {
 
 std::string FormatTime(std::uint8_t timeByte) {
     // Whole quarter seconds: the text keeps its point under a locale with a decimal comma.
-    const unsigned quarters = static_cast<unsigned>(timeByte & 0x0F) << (timeByte >> 4);
+    const unsigned quarters = static_cast<unsigned>(TimeFactor(timeByte)) << TimeBasis(timeByte);
     if (quarters < 60 * 4) {
         return std::to_string(quarters / 4) + '.' + TwoDigits(quarters % 4 * 25) + " s";
     }

@@ -29,24 +29,18 @@ namespace {
 using window::BST_CHECKED;
 using window::BST_UNCHECKED;
 
-// The weekday boxes in the order of their bits in the flags: bit 0 Sunday ... bit 6 Saturday.
-constexpr std::array<int, 7> kWeekdayBoxes{
+// The weekday boxes by store::Weekday, Sunday first.
+constexpr std::array<int, store::kWeekdays> kWeekdayBoxes{
     res::IDC_SONNTAG,    res::IDC_MONTAG,  res::IDC_DIENSTAG, res::IDC_MITTWOCH,
     res::IDC_DONNERSTAG, res::IDC_FREITAG, res::IDC_SAMSTAG};
-constexpr std::uint8_t kIntervalFlag = 0x80;
-constexpr int kInputEntries = 7;
+// "Eingang wählen" and the inputs.
+constexpr int kInputEntries = store::kInputs + 1;
 
 bool IsWeekdayBox(int id) {
     for (const int box : kWeekdayBoxes) {
         if (box == id) return true;
     }
     return false;
-}
-
-std::tm LocalTime(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
-    return local;
 }
 
 }  // namespace
@@ -126,8 +120,7 @@ bool CMakroAttributes::OnInitDialog() {
         return true;
     }
     SetDlgItemText(res::IDC_MAKRO_NAME, r.name);
-    const bool unused = r.command >= commands.cmdCode.size() || commands.cmdCode[r.command] == 0xFF;
-    if (unused) {
+    if (!store::IsRadioCommand(r.command)) {
         SetDlgItemText(res::IDC_SENDER_HAUSCODE, "");
         SetDlgItemText(res::IDC_SENDER_ADRESSE, "");
     } else {
@@ -138,14 +131,14 @@ bool CMakroAttributes::OnInitDialog() {
                       static_cast<std::uint32_t>(store::DecodeDigits(r.address, 4)), false);
     }
     command->SetCurSel(r.command);
-    if (r.flags & 0x7F) {
+    if (r.flags & store::kWeekdayFlags) {
         SetWeekdays(r.flags);
-        SetPickerTime(r.time >> 8, r.time & 0xFF);
+        SetPickerTime(store::ScheduleHour(r.time), store::ScheduleMinute(r.time));
     }
-    if (r.flags & kIntervalFlag) {
+    if (r.flags & store::kIntervalFlag) {
         GetDlgItem<window::Button>(res::IDC_INTERVALL)->SetCheck(BST_CHECKED);
         SetWeekdays(0);
-        SetPickerTime(r.time >> 8, r.time & 0xFF);
+        SetPickerTime(store::ScheduleHour(r.time), store::ScheduleMinute(r.time));
     }
     input->SetCurSel(r.input);
     for (int i = 0; i < r.actionCount && i < store::kMaxActions; ++i) AddActionRow(r.actions[i]);
@@ -175,7 +168,7 @@ void CMakroAttributes::UpdateScheduleControls(bool weekday) {
     auto* interval = GetDlgItem<window::Button>(res::IDC_INTERVALL);
     auto* picker = GetDlgItem(res::IDC_ZEITPUNKT);
     if (weekday) {
-        const std::tm now = LocalTime(store::CurrentTime());
+        const std::tm now = store::LocalTime(store::CurrentTime());
         SetPickerTime(now.tm_hour, now.tm_min);
         if (CheckedWeekdays() != 0) {
             interval->SetCheck(BST_UNCHECKED);
@@ -195,7 +188,7 @@ void CMakroAttributes::UpdateScheduleControls(bool weekday) {
 void CMakroAttributes::OnTimeChanged() {
     if (GetDlgItem<window::Button>(res::IDC_INTERVALL)->GetCheck() != BST_CHECKED) return;
     const std::tm picked =
-        LocalTime(GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT)->GetTime());
+        store::LocalTime(GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT)->GetTime());
     if (picked.tm_hour == 0 && picked.tm_min < 15) SetPickerTime(0, 15);
 }
 
@@ -211,17 +204,17 @@ void CMakroAttributes::OnCommandChanged() {
 }
 
 void CMakroAttributes::SetWeekdays(std::uint8_t flags) {
-    for (std::size_t bit = 0; bit < kWeekdayBoxes.size(); ++bit) {
-        GetDlgItem<window::Button>(kWeekdayBoxes[bit])
-            ->SetCheck(flags & (1u << bit) ? BST_CHECKED : BST_UNCHECKED);
+    for (int day = 0; day < store::kWeekdays; ++day) {
+        GetDlgItem<window::Button>(kWeekdayBoxes[day])
+            ->SetCheck(flags & store::WeekdayFlag(day) ? BST_CHECKED : BST_UNCHECKED);
     }
 }
 
 std::uint8_t CMakroAttributes::CheckedWeekdays() const {
     std::uint8_t flags = 0;
-    for (std::size_t bit = 0; bit < kWeekdayBoxes.size(); ++bit) {
-        if (GetDlgItem<window::Button>(kWeekdayBoxes[bit])->GetCheck() == BST_CHECKED) {
-            flags |= static_cast<std::uint8_t>(1u << bit);
+    for (int day = 0; day < store::kWeekdays; ++day) {
+        if (GetDlgItem<window::Button>(kWeekdayBoxes[day])->GetCheck() == BST_CHECKED) {
+            flags |= store::WeekdayFlag(day);
         }
     }
     return flags;
@@ -230,15 +223,15 @@ std::uint8_t CMakroAttributes::CheckedWeekdays() const {
 void CMakroAttributes::CollectSchedule(std::uint16_t& time, std::uint8_t& flags) const {
     flags = CheckedWeekdays();
     if (GetDlgItem<window::Button>(res::IDC_INTERVALL)->GetCheck() == BST_CHECKED) {
-        flags |= kIntervalFlag;
+        flags |= store::kIntervalFlag;
     }
     if (flags == 0) {
         time = store::kUnscheduled;
         return;
     }
     const std::tm picked =
-        LocalTime(GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT)->GetTime());
-    time = static_cast<std::uint16_t>(picked.tm_hour << 8 | picked.tm_min);
+        store::LocalTime(GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT)->GetTime());
+    time = store::ScheduleTime(picked.tm_hour, picked.tm_min);
 }
 
 void CMakroAttributes::OnOK() {
@@ -250,8 +243,9 @@ void CMakroAttributes::OnOK() {
     // A box without a selection (a learned code without a command) keeps the record in range.
     const int commandSel = GetDlgItem<window::ComboBox>(res::IDC_SENDER_BEFEHL)->GetCurSel();
     const auto command = static_cast<std::uint8_t>(
-        commandSel >= 0 && commandSel <= store::kNoTriggerCommand ? commandSel
-                                                                  : store::kNoTriggerCommand);
+        commandSel >= 0 && store::IsTriggerCommand(static_cast<unsigned>(commandSel))
+            ? commandSel
+            : store::kNoTriggerCommand);
     const int inputSel = GetDlgItem<window::ComboBox>(res::IDC_EINGANG)->GetCurSel();
     const auto input =
         static_cast<std::uint8_t>(inputSel > 0 && inputSel < kInputEntries ? inputSel : 0);
@@ -275,10 +269,7 @@ void CMakroAttributes::OnOK() {
 }
 
 void CMakroAttributes::AddActionRow(const store::MakroAction& action) {
-    const auto cells = store::ActionRowTexts(action);
-    const int row = m_actionList->InsertItem(m_actionList->GetItemCount(), cells[0]);
-    for (int c = 1; c < static_cast<int>(cells.size()); ++c)
-        m_actionList->SetItemText(row, c, cells[c]);
+    store::InsertActionRow(*m_actionList, m_actionList->GetItemCount(), action);
 }
 
 void CMakroAttributes::OnAddAction() {
@@ -343,10 +334,11 @@ void CMakroAttributes::OnLearnSender() {
         GetDlgItem(res::IDC_SENDER_HAUSCODE)->EnableWindow(true);
         GetDlgItem(res::IDC_SENDER_ADRESSE)->EnableWindow(true);
         // The reverse map knows the codes 0x00 to 0x1F; any other leaves no entry selected.
-        const unsigned code = telegram.commandByte & ~0x20u;
+        const unsigned code = telegram.commandByte & ~unsigned{store::kTimeBit};
         const std::uint8_t index =
-            code < commands.codeToIndex.size() ? commands.codeToIndex[code] : 0xFF;
-        GetDlgItem<window::ComboBox>(res::IDC_SENDER_BEFEHL)->SetCurSel(index == 0xFF ? -1 : index);
+            code < commands.codeToIndex.size() ? commands.codeToIndex[code] : store::kNoCommand;
+        GetDlgItem<window::ComboBox>(res::IDC_SENDER_BEFEHL)
+            ->SetCurSel(index == store::kNoCommand ? -1 : index);
     } else {
         MessageBox(kLearnErrorText, nullptr, window::MB_OK);
     }
