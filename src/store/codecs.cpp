@@ -44,6 +44,10 @@ std::string FormatDigits(std::uint16_t packed, int n) {
     return std::to_string(DecodeDigits(packed, n));
 }
 
+std::uint8_t EncodeAddress(std::uint32_t value) {
+    return static_cast<std::uint8_t>(EncodeDigits(value, 4) & 0xFF);
+}
+
 std::uint16_t HouseCodeFromDraws(int r1, int r2, int r3) {
     const unsigned b = (static_cast<unsigned>(r1) * 2u) % 65536u;
     const unsigned s = static_cast<unsigned>(r2) % 17u;

@@ -120,15 +120,11 @@ bool CMakroAttributes::OnInitDialog() {
         return true;
     }
     SetDlgItemText(res::IDC_MAKRO_NAME, r.name);
-    if (!store::IsRadioCommand(r.command)) {
+    if (store::IsRadioCommand(r.command)) {
+        ShowTrigger(r.houseCode, r.address);
+    } else {
         SetDlgItemText(res::IDC_SENDER_HAUSCODE, "");
         SetDlgItemText(res::IDC_SENDER_ADRESSE, "");
-    } else {
-        GetDlgItem(res::IDC_SENDER_HAUSCODE)->EnableWindow(true);
-        GetDlgItem(res::IDC_SENDER_ADRESSE)->EnableWindow(true);
-        SetDlgItemText(res::IDC_SENDER_HAUSCODE, store::FormatDigits(r.houseCode, 8));
-        SetDlgItemInt(res::IDC_SENDER_ADRESSE,
-                      static_cast<std::uint32_t>(store::DecodeDigits(r.address, 4)), false);
     }
     command->SetCurSel(r.command);
     if (r.flags & store::kWeekdayFlags) {
@@ -203,6 +199,15 @@ void CMakroAttributes::OnCommandChanged() {
     }
 }
 
+// Enables the trigger fields with a packed house code and address.
+void CMakroAttributes::ShowTrigger(std::uint16_t houseCode, std::uint8_t address) {
+    GetDlgItem(res::IDC_SENDER_HAUSCODE)->EnableWindow(true);
+    GetDlgItem(res::IDC_SENDER_ADRESSE)->EnableWindow(true);
+    SetDlgItemText(res::IDC_SENDER_HAUSCODE, store::FormatDigits(houseCode, 8));
+    SetDlgItemInt(res::IDC_SENDER_ADRESSE,
+                  static_cast<std::uint32_t>(store::DecodeDigits(address, 4)), false);
+}
+
 void CMakroAttributes::SetWeekdays(std::uint8_t flags) {
     for (int day = 0; day < store::kWeekdays; ++day) {
         GetDlgItem<window::Button>(kWeekdayBoxes[day])
@@ -238,8 +243,8 @@ void CMakroAttributes::OnOK() {
     const std::string name = GetDlgItemText(res::IDC_MAKRO_NAME);
     const std::uint16_t houseCode =
         store::EncodeDigits(GetDlgItemInt(res::IDC_SENDER_HAUSCODE, nullptr, false), 8);
-    const auto address = static_cast<std::uint8_t>(
-        store::EncodeDigits(GetDlgItemInt(res::IDC_SENDER_ADRESSE, nullptr, false), 4) & 0xFF);
+    const std::uint8_t address =
+        store::EncodeAddress(GetDlgItemInt(res::IDC_SENDER_ADRESSE, nullptr, false));
     // A box without a selection (a learned code without a command) keeps the record in range.
     const int commandSel = GetDlgItem<window::ComboBox>(res::IDC_SENDER_BEFEHL)->GetCurSel();
     const auto command = static_cast<std::uint8_t>(
@@ -328,11 +333,7 @@ void CMakroAttributes::OnLearnSender() {
         },
         telegram);
     if (learned) {
-        SetDlgItemText(res::IDC_SENDER_HAUSCODE, store::FormatDigits(telegram.houseCode, 8));
-        SetDlgItemInt(res::IDC_SENDER_ADRESSE,
-                      static_cast<std::uint32_t>(store::DecodeDigits(telegram.address, 4)), false);
-        GetDlgItem(res::IDC_SENDER_HAUSCODE)->EnableWindow(true);
-        GetDlgItem(res::IDC_SENDER_ADRESSE)->EnableWindow(true);
+        ShowTrigger(telegram.houseCode, telegram.address);
         // The reverse map knows the codes 0x00 to 0x1F; any other leaves no entry selected.
         const unsigned code = telegram.commandByte & ~unsigned{store::kTimeBit};
         const std::uint8_t index =

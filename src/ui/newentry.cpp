@@ -155,7 +155,7 @@ void CNewEntry::StoreAction(std::uint8_t slot, std::uint32_t houseCode, std::uin
                             std::uint8_t command, const std::string& comment) {
     store::MakroAction& action = m_store->table.macros[m_macroSlot].actions[slot];
     action.houseCode = store::EncodeDigits(houseCode, 8);
-    action.address = static_cast<std::uint8_t>(store::EncodeDigits(address, 4) & 0xFF);
+    action.address = store::EncodeAddress(address);
     action.command = command;
     action.timeByte = m_time.timeByte;
     action.comment = comment;
@@ -174,8 +174,7 @@ void CNewEntry::OnSend() {
     }
     const bool sent =
         link::SendCommandNow(codec, store::EncodeDigits(houseCode, 8),
-                             static_cast<std::uint8_t>(store::EncodeDigits(address, 4) & 0xFF),
-                             SelectedCommand(), m_time.timeByte);
+                             store::EncodeAddress(address), SelectedCommand(), m_time.timeByte);
     if (!sent) MessageBox(kSendErrorText, nullptr, window::MB_OK);
     port.Close();
 }
