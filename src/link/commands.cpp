@@ -7,7 +7,6 @@ namespace korvo::link {
 namespace {
 
 inline constexpr std::uint8_t kAcknowledge = 0x06;
-inline constexpr std::uint8_t kTimeBit = 0x20;
 inline constexpr std::uint32_t kMaxMacroPayload = 13 + 5 * store::kMaxActions;
 
 struct Exchange {
@@ -26,8 +25,6 @@ inline constexpr Exchange kClock{'t', 500, 50, 3000, 6};
 inline constexpr Exchange kLearn{'A', 500, 11, 3000, 0};
 inline constexpr Exchange kTelegram{'a', 0, 11, 15000, 4};
 inline constexpr Exchange kSendNow{'S', 500, 9, 3000, 0};
-
-std::uint8_t Bcd(int value) { return static_cast<std::uint8_t>((value / 10) << 4 | (value % 10)); }
 
 // A stored reply of count bytes: header, length, payload, checksum. It must carry the
 // expected letter and every field the caller reads, and nothing is read past its payload.
@@ -53,20 +50,6 @@ bool Run(ComProtocol& codec, const std::uint8_t* payload, std::uint16_t length, 
 
 bool PortOpen(const ComProtocol& codec) { return codec.port != nullptr && codec.port->IsOpen(); }
 
-// A record from outside the store's ranges would index past the command codes or the frame.
-bool Sendable(const store::Makro& macro) {
-    if (macro.actionCount < 0 || macro.actionCount > store::kMaxActions ||
-        macro.command > store::kNoTriggerCommand) {
-        return false;
-    }
-    for (int k = 0; k < macro.actionCount; ++k) {
-        if (macro.actions[k].command > store::kNoTriggerCommand) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::uint16_t MacroPayload(const store::CommandTable& commands, const store::Makro& macro, int slot,
                            std::uint16_t start, std::uint8_t* out) {
     out[0] = 'D';
@@ -74,7 +57,8 @@ std::uint16_t MacroPayload(const store::CommandTable& commands, const store::Mak
     out[2] = static_cast<std::uint8_t>(macro.houseCode >> 8);
     out[3] = static_cast<std::uint8_t>(macro.houseCode & 0xFF);
     out[4] = macro.address;
-    out[5] = macro.command == store::kNoTriggerCommand ? 0xFF : commands.cmdCode[macro.command];
+    out[5] = store::IsRadioCommand(macro.command) ? commands.cmdCode[macro.command]
+                                                  : store::kNoTriggerCode;
     out[6] = macro.flags;
     out[7] = static_cast<std::uint8_t>(macro.time >> 8);
     out[8] = static_cast<std::uint8_t>(macro.time & 0xFF);
@@ -88,13 +72,19 @@ std::uint16_t MacroPayload(const store::CommandTable& commands, const store::Mak
         action[0] = static_cast<std::uint8_t>(a.houseCode >> 8);
         action[1] = static_cast<std::uint8_t>(a.houseCode & 0xFF);
         action[2] = a.address;
-        action[3] = static_cast<std::uint8_t>(commands.cmdCode[a.command] & ~kTimeBit);
+        action[3] = static_cast<std::uint8_t>(commands.cmdCode[a.command] & ~store::kTimeBit);
         action[4] = a.timeByte;
     }
     return static_cast<std::uint16_t>(13 + 5 * macro.actionCount);
 }
 
 }  // namespace
+
+std::uint8_t ToBcd(int value) {
+    return static_cast<std::uint8_t>((value / 10) << 4 | (value % 10));
+}
+
+int FromBcd(std::uint8_t byte) { return (byte >> 4) * 10 + (byte & 0x0F); }
 
 bool IsSummerTime(int day, int month, int hour, int weekday) {
     if (month >= 4 && month <= 9) {
@@ -130,7 +120,7 @@ bool SendTime(ComProtocol& codec) {
     const std::array<int, 6> clock = ControllerClock(store::CurrentTime());
     std::array<std::uint8_t, 7> buffer{'T'};
     for (std::size_t i = 0; i < clock.size(); ++i) {
-        buffer[i + 1] = Bcd(clock[i]);
+        buffer[i + 1] = ToBcd(clock[i]);
     }
     return Run(codec, buffer.data(), 7, buffer.data(), kTime);
 }
@@ -139,8 +129,10 @@ bool TransferMacros(ComProtocol& codec, const store::MakroTable& table, std::uin
     if (!PortOpen(codec) || table.count <= 0 || table.count > store::kMaxMacros) {
         return false;
     }
+    // A record that the reader would refuse indexes past the codes or the frame: nothing of
+    // such a table is sent.
     for (int c = 0; c < table.count; ++c) {
-        if (!Sendable(table.macros[c])) {
+        if (!store::IsValidRecord(table.macros[c])) {
             return false;
         }
     }
@@ -196,13 +188,13 @@ bool LearnSender(ComProtocol& codec, const std::function<void()>& waiting, Teleg
 
 bool SendCommandNow(ComProtocol& codec, std::uint16_t houseCode, std::uint8_t address,
                     std::uint8_t command, std::uint8_t timeByte) {
-    const store::CommandTable commands;
-    if (command >= commands.cmdCode.size()) {
+    if (!store::IsRadioCommand(command)) {
         return false;
     }
-    std::uint8_t code = commands.cmdCode[command] & static_cast<std::uint8_t>(~kTimeBit);
-    if (timeByte != 0x00) {
-        code |= kTimeBit;
+    const store::CommandTable commands;
+    std::uint8_t code = commands.cmdCode[command] & static_cast<std::uint8_t>(~store::kTimeBit);
+    if (timeByte != store::kEndless) {
+        code |= store::kTimeBit;
     }
     std::array<std::uint8_t, kSendNow.capacity> buffer{'S',
                                                        static_cast<std::uint8_t>(houseCode >> 8),

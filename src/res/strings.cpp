@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/cp1252.h"
+#include "platform/window/templates.h"
 #include "res/resource.h"
 
 namespace korvo::res {
@@ -38,8 +39,6 @@ const char* LoadString(int id) {
     }
     return nullptr;
 }
-
-std::span<const window::StringEntry> AllStrings() { return kStrings; }
 
 std::string CommandTip(int id) {
     const char* text = LoadString(id);

@@ -17,6 +17,12 @@ std::time_t CurrentTime() {
     return source ? source() : std::time(nullptr);
 }
 
+std::tm LocalTime(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    return local;
+}
+
 ScopedClock::ScopedClock(std::function<std::time_t()> clock)
     : ScopedOverride(Source(), std::move(clock)) {}
 

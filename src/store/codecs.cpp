@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "store/clock.h"
+#include "store/makro.h"
 
 namespace korvo::store {
 
@@ -43,6 +44,10 @@ std::string FormatDigits(std::uint16_t packed, int n) {
     return std::to_string(DecodeDigits(packed, n));
 }
 
+std::uint8_t EncodeAddress(std::uint32_t value) {
+    return static_cast<std::uint8_t>(EncodeDigits(value, 4) & 0xFF);
+}
+
 std::uint16_t HouseCodeFromDraws(int r1, int r2, int r3) {
     const unsigned b = (static_cast<unsigned>(r1) * 2u) % 65536u;
     const unsigned s = static_cast<unsigned>(r2) % 17u;
@@ -71,7 +76,7 @@ std::string TwoDigits(unsigned value) {
 
 std::string FormatTime(std::uint8_t timeByte) {
     // Whole quarter seconds: the text keeps its point under a locale with a decimal comma.
-    const unsigned quarters = static_cast<unsigned>(timeByte & 0x0F) << (timeByte >> 4);
+    const unsigned quarters = static_cast<unsigned>(TimeFactor(timeByte)) << TimeBasis(timeByte);
     if (quarters < 60 * 4) {
         return std::to_string(quarters / 4) + '.' + TwoDigits(quarters % 4 * 25) + " s";
     }

@@ -34,20 +34,25 @@ CommandTable::CommandTable()
               "Ein (100 %) -> alter Zustand",
               "Ein (alte Stufe)->alter Zustand",
               "nicht verwendet"},
-      cmdCode{0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,
-              0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15,
-              0x16, 0x18, 0x19, 0x1A, 0x1C, 0x1D, 0x1E, 0x1F, 0xFF},
+      cmdCode{0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09,
+              0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13,
+              0x14, 0x15, 0x16, 0x18, 0x19, 0x1A, 0x1C, 0x1D, 0x1E, 0x1F},
       basisText{"0.25 s", "0.5 s", "1 s",   "2 s",   "4 s",   "8 s",   "16 s",
                 "32 s",   "64 s",  "128 s", "256 s", "512 s", "1024 s"},
       codeToIndex{},
-      basisCode{0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0},
+      basisCode{},
       factorText{"aus", "1",  "2",  "3",  "4",  "5",  "6",  "7",     "8",
                  "9",   "10", "11", "12", "13", "14", "15", "endlos"},
-      factorCode{0xFF, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
-                 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x00} {
-    codeToIndex.fill(0xFF);
+      factorCode{} {
+    cmdCode.back() = kNoTriggerCode;
+    codeToIndex.fill(kNoCommand);
     // Index 30 ("nicht verwendet") is no radio command and has no reverse entry.
-    for (std::uint8_t i = 0; i < 30; ++i) codeToIndex[cmdCode[i]] = i;
+    for (std::uint8_t i = 0; i < kRadioCommands; ++i) codeToIndex[cmdCode[i]] = i;
+    // A basis is the high nibble of a time byte, a factor its low nibble.
+    for (int b = 0; b < kBases; ++b) basisCode[b] = TimeByte(b, 0);
+    factorCode.front() = kNoTime;
+    for (int f = 1; f <= kMaxFactor; ++f) factorCode[f] = static_cast<std::uint8_t>(f);
+    factorCode.back() = kEndless;
 }
 
 }  // namespace korvo::store

@@ -59,22 +59,20 @@ private:
     const unsigned char* m_end;
 };
 
-// A record is taken only when it is complete and every field that other code uses as an index
-// is in range; otherwise it counts as damage.
+// A record is taken only when it is complete and valid; otherwise it counts as damage.
 bool ReadMacro(Reader& in, Makro& m) {
-    if (!in.I32(m.actionCount) || m.actionCount < 0 || m.actionCount > kMaxActions) return false;
+    // The count says how many actions follow, so it is checked before they are read.
+    if (!in.I32(m.actionCount) || !IsActionCount(m.actionCount)) return false;
     if (!in.Text(m.name) || !in.U16(m.houseCode) || !in.U8(m.address) || !in.U8(m.command) ||
         !in.U8(m.flags) || !in.U16(m.time) || !in.U8(m.input))
         return false;
-    if (m.command > kNoTriggerCommand || m.input > 6) return false;
     for (int j = 0; j < m.actionCount; ++j) {
         MakroAction& a = m.actions[j];
         if (!in.U16(a.houseCode) || !in.U8(a.address) || !in.U8(a.command) || !in.U8(a.timeByte) ||
             !in.Text(a.comment))
             return false;
-        if (a.command >= kNoTriggerCommand) return false;
     }
-    return true;
+    return IsValidRecord(m);
 }
 
 char* PutU16(char* out, std::uint16_t v) {

@@ -5,6 +5,15 @@
 #include "store/rowtexts.h"
 
 namespace korvo::store {
+namespace {
+
+template <std::size_t N>
+void InsertRow(window::ListCtrl& list, int row, const std::array<std::string, N>& cells) {
+    const int at = list.InsertItem(row, cells[0]);
+    for (int c = 1; c < static_cast<int>(N); ++c) list.SetItemText(at, c, cells[c]);
+}
+
+}  // namespace
 
 bool CMyListCtrl::Create(unsigned style, const window::Rect& rect, window::Wnd* parent, int id) {
     const bool created = window::ListCtrl::Create(style, rect, parent, id);
@@ -45,9 +54,11 @@ void CMyListCtrl::DeleteMacro(int index) {
 void InsertMacroRow(window::ListCtrl& list, int row, std::string name, std::uint16_t houseCode,
                     std::uint8_t address, std::uint8_t command, std::uint8_t input,
                     std::uint8_t flags, std::uint16_t time) {
-    const auto texts = MacroRowTexts(name, houseCode, address, command, input, flags, time);
-    list.InsertItem(row, texts[0]);
-    for (int c = 1; c < static_cast<int>(texts.size()); ++c) list.SetItemText(row, c, texts[c]);
+    InsertRow(list, row, MacroRowTexts(name, houseCode, address, command, input, flags, time));
+}
+
+void InsertActionRow(window::ListCtrl& list, int row, const MakroAction& action) {
+    InsertRow(list, row, ActionRowTexts(action));
 }
 
 }  // namespace korvo::store

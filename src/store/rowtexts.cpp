@@ -11,22 +11,22 @@ std::array<std::string, 5> ActionRowTexts(const MakroAction& action) {
     static const CommandTable commands;
     return {FormatDigits(action.houseCode, 8), FormatDigits(action.address, 4),
             // A damaged record's index beyond the table shows no command text.
-            action.command < commands.cmdText.size() ? commands.cmdText[action.command] : "",
+            action.command < kCommands ? commands.cmdText[action.command] : "",
             action.timeByte == kNoTime ? std::string() : FormatTime(action.timeByte),
             action.comment.str()};
 }
 
 std::string FormatWeekdays(std::uint8_t flags) {
     if (flags == 0) return "nein";
-    if (flags & 0x80) return "Intervall";
+    if (flags & kIntervalFlag) return "Intervall";
     static constexpr struct {
-        std::uint8_t bit;
+        Weekday day;
         const char* text;
-    } kDays[] = {{0x02, "Mo, "}, {0x04, "Di, "}, {0x08, "Mi, "}, {0x10, "Do, "},
-                 {0x20, "Fr, "}, {0x40, "Sa, "}, {0x01, "So, "}};  // Sunday last
+    } kDays[] = {{kMonday, "Mo, "}, {kTuesday, "Di, "},  {kWednesday, "Mi, "}, {kThursday, "Do, "},
+                 {kFriday, "Fr, "}, {kSaturday, "Sa, "}, {kSunday, "So, "}};  // Sunday last
     std::string text;
     for (const auto& day : kDays)
-        if (flags & day.bit) text += day.text;
+        if (flags & WeekdayFlag(day.day)) text += day.text;
     // Only the last comma goes; the blank behind it stays.
     text.erase(text.size() - 2, 1);
     return text;
@@ -39,17 +39,17 @@ std::array<std::string, 7> MacroRowTexts(std::string_view name, std::uint16_t ho
     static const CommandTable commands;
     std::array<std::string, 7> cells;
     cells[0] = std::string(name);
-    // An index beyond the table (a damaged record) is shown like a macro without radio trigger.
-    if (command < commands.cmdCode.size() && commands.cmdCode[command] != 0xFF) {
+    // No radio trigger, or an index beyond the table (a damaged record): no trigger cells.
+    if (IsRadioCommand(command)) {
         cells[1] = FormatDigits(houseCode, 8);
         cells[2] = FormatDigits(address, 4);
         cells[3] = commands.cmdText[command];
     }
-    if (input >= 1 && input <= 6) cells[4] = "Eingang " + std::to_string(input);
+    if (input >= 1 && input <= kInputs) cells[4] = "Eingang " + std::to_string(input);
     cells[5] = FormatWeekdays(flags);
     if (time != kUnscheduled) {
         char text[16];
-        std::snprintf(text, sizeof text, "%2.2d:%2.2d", time >> 8, time & 0xFF);
+        std::snprintf(text, sizeof text, "%2.2d:%2.2d", ScheduleHour(time), ScheduleMinute(time));
         cells[6] = text;
     }
     return cells;

@@ -14,12 +14,6 @@
 
 namespace korvo::ui {
 
-namespace {
-
-int FromBcd(std::uint8_t byte) { return (byte >> 4) * 10 + (byte & 0x0F); }
-
-}  // namespace
-
 CAboutDlg::CAboutDlg() : window::Dialog(res::DialogTemplate(res::IDD_ABOUTBOX)) {}
 
 bool CAboutDlg::OnInitDialog() {
@@ -36,8 +30,9 @@ bool CAboutDlg::OnInitDialog() {
             std::array<std::uint8_t, 6> clock{};
             if (link::QueryClock(codec, clock)) {
                 std::snprintf(text, sizeof text, "%02d.%02d.20%02d  %02d:%02d:%02d",
-                              FromBcd(clock[0]), FromBcd(clock[1]), FromBcd(clock[2]),
-                              FromBcd(clock[3]), FromBcd(clock[4]), FromBcd(clock[5]));
+                              link::FromBcd(clock[0]), link::FromBcd(clock[1]),
+                              link::FromBcd(clock[2]), link::FromBcd(clock[3]),
+                              link::FromBcd(clock[4]), link::FromBcd(clock[5]));
                 SetDlgItemText(res::IDC_UHRZEIT, text);
                 available = true;
             }

@@ -29,24 +29,18 @@ namespace {
 using window::BST_CHECKED;
 using window::BST_UNCHECKED;
 
-// The weekday boxes in the order of their bits in the flags: bit 0 Sunday ... bit 6 Saturday.
-constexpr std::array<int, 7> kWeekdayBoxes{
+// The weekday boxes by store::Weekday, Sunday first.
+constexpr std::array<int, store::kWeekdays> kWeekdayBoxes{
     res::IDC_SONNTAG,    res::IDC_MONTAG,  res::IDC_DIENSTAG, res::IDC_MITTWOCH,
     res::IDC_DONNERSTAG, res::IDC_FREITAG, res::IDC_SAMSTAG};
-constexpr std::uint8_t kIntervalFlag = 0x80;
-constexpr int kInputEntries = 7;
+// "Eingang wählen" and the inputs.
+constexpr int kInputEntries = store::kInputs + 1;
 
 bool IsWeekdayBox(int id) {
     for (const int box : kWeekdayBoxes) {
         if (box == id) return true;
     }
     return false;
-}
-
-std::tm LocalTime(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
-    return local;
 }
 
 }  // namespace
@@ -126,26 +120,21 @@ bool CMakroAttributes::OnInitDialog() {
         return true;
     }
     SetDlgItemText(res::IDC_MAKRO_NAME, r.name);
-    const bool unused = r.command >= commands.cmdCode.size() || commands.cmdCode[r.command] == 0xFF;
-    if (unused) {
+    if (store::IsRadioCommand(r.command)) {
+        ShowTrigger(r.houseCode, r.address);
+    } else {
         SetDlgItemText(res::IDC_SENDER_HAUSCODE, "");
         SetDlgItemText(res::IDC_SENDER_ADRESSE, "");
-    } else {
-        GetDlgItem(res::IDC_SENDER_HAUSCODE)->EnableWindow(true);
-        GetDlgItem(res::IDC_SENDER_ADRESSE)->EnableWindow(true);
-        SetDlgItemText(res::IDC_SENDER_HAUSCODE, store::FormatDigits(r.houseCode, 8));
-        SetDlgItemInt(res::IDC_SENDER_ADRESSE,
-                      static_cast<std::uint32_t>(store::DecodeDigits(r.address, 4)), false);
     }
     command->SetCurSel(r.command);
-    if (r.flags & 0x7F) {
+    if (r.flags & store::kWeekdayFlags) {
         SetWeekdays(r.flags);
-        SetPickerTime(r.time >> 8, r.time & 0xFF);
+        SetPickerTime(store::ScheduleHour(r.time), store::ScheduleMinute(r.time));
     }
-    if (r.flags & kIntervalFlag) {
+    if (r.flags & store::kIntervalFlag) {
         GetDlgItem<window::Button>(res::IDC_INTERVALL)->SetCheck(BST_CHECKED);
         SetWeekdays(0);
-        SetPickerTime(r.time >> 8, r.time & 0xFF);
+        SetPickerTime(store::ScheduleHour(r.time), store::ScheduleMinute(r.time));
     }
     input->SetCurSel(r.input);
     for (int i = 0; i < r.actionCount && i < store::kMaxActions; ++i) AddActionRow(r.actions[i]);
@@ -175,7 +164,7 @@ void CMakroAttributes::UpdateScheduleControls(bool weekday) {
     auto* interval = GetDlgItem<window::Button>(res::IDC_INTERVALL);
     auto* picker = GetDlgItem(res::IDC_ZEITPUNKT);
     if (weekday) {
-        const std::tm now = LocalTime(store::CurrentTime());
+        const std::tm now = store::LocalTime(store::CurrentTime());
         SetPickerTime(now.tm_hour, now.tm_min);
         if (CheckedWeekdays() != 0) {
             interval->SetCheck(BST_UNCHECKED);
@@ -195,7 +184,7 @@ void CMakroAttributes::UpdateScheduleControls(bool weekday) {
 void CMakroAttributes::OnTimeChanged() {
     if (GetDlgItem<window::Button>(res::IDC_INTERVALL)->GetCheck() != BST_CHECKED) return;
     const std::tm picked =
-        LocalTime(GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT)->GetTime());
+        store::LocalTime(GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT)->GetTime());
     if (picked.tm_hour == 0 && picked.tm_min < 15) SetPickerTime(0, 15);
 }
 
@@ -210,18 +199,27 @@ void CMakroAttributes::OnCommandChanged() {
     }
 }
 
+// Enables the trigger fields with a packed house code and address.
+void CMakroAttributes::ShowTrigger(std::uint16_t houseCode, std::uint8_t address) {
+    GetDlgItem(res::IDC_SENDER_HAUSCODE)->EnableWindow(true);
+    GetDlgItem(res::IDC_SENDER_ADRESSE)->EnableWindow(true);
+    SetDlgItemText(res::IDC_SENDER_HAUSCODE, store::FormatDigits(houseCode, 8));
+    SetDlgItemInt(res::IDC_SENDER_ADRESSE,
+                  static_cast<std::uint32_t>(store::DecodeDigits(address, 4)), false);
+}
+
 void CMakroAttributes::SetWeekdays(std::uint8_t flags) {
-    for (std::size_t bit = 0; bit < kWeekdayBoxes.size(); ++bit) {
-        GetDlgItem<window::Button>(kWeekdayBoxes[bit])
-            ->SetCheck(flags & (1u << bit) ? BST_CHECKED : BST_UNCHECKED);
+    for (int day = 0; day < store::kWeekdays; ++day) {
+        GetDlgItem<window::Button>(kWeekdayBoxes[day])
+            ->SetCheck(flags & store::WeekdayFlag(day) ? BST_CHECKED : BST_UNCHECKED);
     }
 }
 
 std::uint8_t CMakroAttributes::CheckedWeekdays() const {
     std::uint8_t flags = 0;
-    for (std::size_t bit = 0; bit < kWeekdayBoxes.size(); ++bit) {
-        if (GetDlgItem<window::Button>(kWeekdayBoxes[bit])->GetCheck() == BST_CHECKED) {
-            flags |= static_cast<std::uint8_t>(1u << bit);
+    for (int day = 0; day < store::kWeekdays; ++day) {
+        if (GetDlgItem<window::Button>(kWeekdayBoxes[day])->GetCheck() == BST_CHECKED) {
+            flags |= store::WeekdayFlag(day);
         }
     }
     return flags;
@@ -230,28 +228,29 @@ std::uint8_t CMakroAttributes::CheckedWeekdays() const {
 void CMakroAttributes::CollectSchedule(std::uint16_t& time, std::uint8_t& flags) const {
     flags = CheckedWeekdays();
     if (GetDlgItem<window::Button>(res::IDC_INTERVALL)->GetCheck() == BST_CHECKED) {
-        flags |= kIntervalFlag;
+        flags |= store::kIntervalFlag;
     }
     if (flags == 0) {
         time = store::kUnscheduled;
         return;
     }
     const std::tm picked =
-        LocalTime(GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT)->GetTime());
-    time = static_cast<std::uint16_t>(picked.tm_hour << 8 | picked.tm_min);
+        store::LocalTime(GetDlgItem<window::DateTimeCtrl>(res::IDC_ZEITPUNKT)->GetTime());
+    time = store::ScheduleTime(picked.tm_hour, picked.tm_min);
 }
 
 void CMakroAttributes::OnOK() {
     const std::string name = GetDlgItemText(res::IDC_MAKRO_NAME);
     const std::uint16_t houseCode =
         store::EncodeDigits(GetDlgItemInt(res::IDC_SENDER_HAUSCODE, nullptr, false), 8);
-    const auto address = static_cast<std::uint8_t>(
-        store::EncodeDigits(GetDlgItemInt(res::IDC_SENDER_ADRESSE, nullptr, false), 4) & 0xFF);
+    const std::uint8_t address =
+        store::EncodeAddress(GetDlgItemInt(res::IDC_SENDER_ADRESSE, nullptr, false));
     // A box without a selection (a learned code without a command) keeps the record in range.
     const int commandSel = GetDlgItem<window::ComboBox>(res::IDC_SENDER_BEFEHL)->GetCurSel();
     const auto command = static_cast<std::uint8_t>(
-        commandSel >= 0 && commandSel <= store::kNoTriggerCommand ? commandSel
-                                                                  : store::kNoTriggerCommand);
+        commandSel >= 0 && store::IsTriggerCommand(static_cast<unsigned>(commandSel))
+            ? commandSel
+            : store::kNoTriggerCommand);
     const int inputSel = GetDlgItem<window::ComboBox>(res::IDC_EINGANG)->GetCurSel();
     const auto input =
         static_cast<std::uint8_t>(inputSel > 0 && inputSel < kInputEntries ? inputSel : 0);
@@ -275,10 +274,7 @@ void CMakroAttributes::OnOK() {
 }
 
 void CMakroAttributes::AddActionRow(const store::MakroAction& action) {
-    const auto cells = store::ActionRowTexts(action);
-    const int row = m_actionList->InsertItem(m_actionList->GetItemCount(), cells[0]);
-    for (int c = 1; c < static_cast<int>(cells.size()); ++c)
-        m_actionList->SetItemText(row, c, cells[c]);
+    store::InsertActionRow(*m_actionList, m_actionList->GetItemCount(), action);
 }
 
 void CMakroAttributes::OnAddAction() {
@@ -337,16 +333,13 @@ void CMakroAttributes::OnLearnSender() {
         },
         telegram);
     if (learned) {
-        SetDlgItemText(res::IDC_SENDER_HAUSCODE, store::FormatDigits(telegram.houseCode, 8));
-        SetDlgItemInt(res::IDC_SENDER_ADRESSE,
-                      static_cast<std::uint32_t>(store::DecodeDigits(telegram.address, 4)), false);
-        GetDlgItem(res::IDC_SENDER_HAUSCODE)->EnableWindow(true);
-        GetDlgItem(res::IDC_SENDER_ADRESSE)->EnableWindow(true);
+        ShowTrigger(telegram.houseCode, telegram.address);
         // The reverse map knows the codes 0x00 to 0x1F; any other leaves no entry selected.
-        const unsigned code = telegram.commandByte & ~0x20u;
+        const unsigned code = telegram.commandByte & ~unsigned{store::kTimeBit};
         const std::uint8_t index =
-            code < commands.codeToIndex.size() ? commands.codeToIndex[code] : 0xFF;
-        GetDlgItem<window::ComboBox>(res::IDC_SENDER_BEFEHL)->SetCurSel(index == 0xFF ? -1 : index);
+            code < commands.codeToIndex.size() ? commands.codeToIndex[code] : store::kNoCommand;
+        GetDlgItem<window::ComboBox>(res::IDC_SENDER_BEFEHL)
+            ->SetCurSel(index == store::kNoCommand ? -1 : index);
     } else {
         MessageBox(kLearnErrorText, nullptr, window::MB_OK);
     }

@@ -6,19 +6,10 @@
 #include "res/dialogs.h"
 #include "res/resource.h"
 #include "store/clock.h"
+#include "store/makro.h"
 #include "ui/messages.h"
 
 namespace korvo::ui {
-
-namespace {
-
-std::tm LocalTime(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
-    return local;
-}
-
-}  // namespace
 
 CStartIntervall::CStartIntervall() : window::Dialog(res::DialogTemplate(res::IDD_STARTINTERVALL)) {}
 
@@ -33,11 +24,11 @@ bool CStartIntervall::OnInitDialog() {
 void CStartIntervall::OnOK() {
     auto* picker = GetDlgItem<window::DateTimeCtrl>(res::IDC_STARTZEIT);
     if (!picker) return;
-    const std::tm picked = LocalTime(picker->GetTime());
+    const std::tm picked = store::LocalTime(picker->GetTime());
     // The picker shows the PC's local time, so "now" is the PC's local time of day as well,
     // in summer as in winter.
     const std::time_t now = store::CurrentTime();
-    const std::tm current = LocalTime(now);
+    const std::tm current = store::LocalTime(now);
     const bool accepted = picked.tm_hour > current.tm_hour ||
                           (picked.tm_hour == current.tm_hour && picked.tm_min >= current.tm_min);
     if (!accepted) {
@@ -45,7 +36,7 @@ void CStartIntervall::OnOK() {
         picker->SetTime(now);
         return;
     }
-    m_start = picked.tm_hour << 8 | picked.tm_min;
+    m_start = store::ScheduleTime(picked.tm_hour, picked.tm_min);
     window::Dialog::OnOK();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/comcp2102.h"
@@ -156,6 +157,15 @@ TEST_F(CommandTest, SendTimeReplies) {
     EXPECT_TRUE(fake.written.empty());
 }
 
+TEST(BcdTest, TwoDigitsAndBack) {
+    const std::pair<int, std::uint8_t> rows[] = {{0, 0x00},  {9, 0x09},  {10, 0x10},
+                                                 {24, 0x24}, {59, 0x59}, {99, 0x99}};
+    for (const auto& [value, bcd] : rows) {
+        EXPECT_EQ(ToBcd(value), bcd) << value;
+        EXPECT_EQ(FromBcd(bcd), value) << value;
+    }
+}
+
 TEST(SummerTimeTest, RuleAtTheChanges) {
     EXPECT_TRUE(IsSummerTime(1, 4, 0, 1));
     EXPECT_TRUE(IsSummerTime(30, 9, 23, 1));
@@ -230,6 +240,13 @@ TEST_F(CommandTest, TransferOfNothingSendsNothing) {
     table.macros[1].command = 0;
     table.macros[1].actions[0].command = 31;
     EXPECT_FALSE(TransferMacros(codec, table, 0));
+    // An action takes no "nicht verwendet": its code would go out as 0xDF.
+    table.macros[1].actions[0].command = store::kNoTriggerCommand;
+    EXPECT_FALSE(TransferMacros(codec, table, 0));
+    table.macros[1].actions[0].command = 0;
+    table.macros[1].input = 7;
+    EXPECT_FALSE(TransferMacros(codec, table, 0));
+    table.macros[1].input = 2;
     port.Close();
     table.macros[1].actions[0].command = 0;
     EXPECT_FALSE(TransferMacros(codec, table, 0));
@@ -295,6 +312,7 @@ TEST_F(CommandTest, SendCommandNowReplies) {
     EXPECT_EQ(codec.status, kStatusBufferFull);
     fake.written.clear();
     EXPECT_FALSE(SendCommandNow(codec, 0x1B1B, 0x1B, 31, 0x21));
+    EXPECT_FALSE(SendCommandNow(codec, 0x1B1B, 0x1B, store::kNoTriggerCommand, 0x21));
     EXPECT_TRUE(fake.written.empty());
 }
 

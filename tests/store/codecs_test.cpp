@@ -48,6 +48,9 @@ TEST(DecodeDigits, AddressUsesOnlyTheLowByte) {
     EXPECT_EQ(DecodeDigits(0x0000, 4), 1111);
     EXPECT_EQ(FormatDigits(0x1B1B, 8), "12341234");
     EXPECT_EQ(FormatDigits(0xE4, 4), "4321");
+    EXPECT_EQ(EncodeAddress(1234), 0x1B);
+    EXPECT_EQ(EncodeAddress(4321), 0xE4);
+    EXPECT_EQ(EncodeAddress(12341234), 0x1B);  // the four lowest digits
 }
 
 TEST(DecodeDigits, EveryPackedValueIsAValidCodeThatEncodesBack) {

@@ -89,7 +89,7 @@ private:
         store::MakroAction a;
         a.houseCode = static_cast<std::uint16_t>(Below(0x10000));
         a.address = static_cast<std::uint8_t>(Below(0x100));
-        a.command = static_cast<std::uint8_t>(Below(store::kNoTriggerCommand));
+        a.command = static_cast<std::uint8_t>(Below(store::kRadioCommands));
         switch (Below(4)) {
             case 0: a.timeByte = store::kNoTime; break;
             case 1: a.timeByte = 0x00; break;

@@ -29,6 +29,9 @@ bool SendCommandNow(ComProtocol& codec, std::uint16_t houseCode, std::uint8_t ad
 // the summer-time rule, whatever the machine's time zone. Fields: day, month, year % 100,
 // hour, minute, second (binary, not BCD).
 std::array<int, 6> ControllerClock(std::time_t utcSeconds);
+// The clock goes to the controller and comes back as BCD bytes: 24 is 0x24.
+std::uint8_t ToBcd(int value);
+int FromBcd(std::uint8_t byte);
 // Whether the summer-time rule applies to a broken-down central European standard time.
 bool IsSummerTime(int day, int month, int hour, int weekday);
 

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <span>
 #include <string>
-
-#include "platform/window/templates.h"
 
 namespace korvo::res {
 
 // The text of string `id` (code page 1252), or nullptr.
 const char* LoadString(int id);
-std::span<const window::StringEntry> AllStrings();
 
 // The part of a command's string behind the line feed: its tooltip.
 std::string CommandTip(int id);

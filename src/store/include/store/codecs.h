@@ -12,6 +12,8 @@ std::int32_t DecodeDigits(std::uint16_t packed, int n);
 // 0 valid, 1 a digit outside 1..4, 2 too few digits, 3 too many digits.
 std::uint8_t ValidateDigits(std::uint32_t value, int n);
 std::string FormatDigits(std::uint16_t packed, int n);
+// A record's address byte: the low 8 bits of EncodeDigits(value, 4).
+std::uint8_t EncodeAddress(std::uint32_t value);
 
 // Seeds the standard generator with the time in seconds before each of three draws.
 std::uint16_t RandomHouseCode();

@@ -39,5 +39,7 @@ private:
 void InsertMacroRow(window::ListCtrl& list, int row, std::string name, std::uint16_t houseCode,
                     std::uint8_t address, std::uint8_t command, std::uint8_t input,
                     std::uint8_t flags, std::uint16_t time);
+// Inserts the row of one action into a macro's action list at `row` (likewise).
+void InsertActionRow(window::ListCtrl& list, int row, const MakroAction& action);
 
 }  // namespace korvo::store

@@ -29,6 +29,7 @@ private:
     void OnWeekday();
     void OnInterval();
     void OnCommandChanged();
+    void ShowTrigger(std::uint16_t houseCode, std::uint8_t address);
     void OnTimeChanged();
     // weekday: a weekday box was clicked, else "Intervall".
     void UpdateScheduleControls(bool weekday);

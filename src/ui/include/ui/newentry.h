@@ -5,6 +5,7 @@
 
 #include "platform/window/dialog.h"
 #include "platform/window/listctrl.h"
+#include "store/actiontime.h"
 #include "store/mylistctrl.h"
 
 namespace korvo::ui {
@@ -24,7 +25,7 @@ protected:
 
 private:
     void ConfigureTimeControls(std::int32_t command);
-    void ShowBasisAndTime(bool timed);
+    void ShowTime(bool relist);
     void OnFactorChanged();
     void OnBasisChanged();
     void OnCommandChanged();
@@ -40,9 +41,8 @@ private:
     window::ListCtrl* m_actionList;
     std::int32_t m_isNew;
     std::uint8_t m_actionSlot;
-    std::uint8_t m_timeByte = 0xFF;
-    bool m_basisActive = false;
-    bool m_opening = false;  // while OnInitDialog shows a stored action
+    // The time byte and what the factor box, the basis box and "Zeit" show of it.
+    store::ActionTime m_time;
 };
 
 }  // namespace korvo::ui
