@@ -37,7 +37,7 @@ protected:
     virtual void OnClose();
 
 private:
-    friend struct detail::Access;
+    class Widget;  // the Qt dialog, which hands the user's keys and close box to the handlers
     void CreateFromTemplate();
 
     const DialogTemplate& m_template;
