@@ -55,7 +55,6 @@ Application::~Application() {
 }
 
 int Application::Run() { return QApplication::exec(); }
-void Application::Quit() { QApplication::quit(); }
 
 void Application::SetMainWnd(FrameWnd* frame) { g_mainWnd = frame; }
 FrameWnd* Application::MainWnd() { return g_mainWnd; }

@@ -139,12 +139,12 @@ void Dialog::CreateFromTemplate() {
     widget->setWindowTitle(FromAnsi(m_template.caption));
     widget->setFont(DialogFont(m_template.fontName, m_template.pointSize));
     widget->setWindowModality(Qt::ApplicationModal);
-    m_base = DialogBaseUnits(m_template.fontName, m_template.pointSize);
-    const Rect client = MapDialogRect(Rect{0, 0, m_template.cx, m_template.cy}, m_base);
+    const BaseUnits base = DialogBaseUnits(m_template.fontName, m_template.pointSize);
+    const Rect client = MapDialogRect(Rect{0, 0, m_template.cx, m_template.cy}, base);
     widget->setFixedSize(client.cx, client.cy);
     Attach(*this, widget, nullptr, m_template.id);
     for (const ControlTemplate& control : m_template.controls) {
-        ImplOf(*this).owned.push_back(BuildControl(control, widget, *this, m_base));
+        ImplOf(*this).owned.push_back(BuildControl(control, widget, *this, base));
         if (QWidget* built = NativeWidget(*ImplOf(*this).owned.back());
             qobject_cast<QAbstractButton*>(built)) {
             built->installEventFilter(widget);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/window/dialogunits.h"
 #include "platform/window/templates.h"
 #include "platform/window/wnd.h"
 
@@ -25,7 +24,6 @@ public:
     Wnd* GetOwner() const { return m_runningOwner; }
     // The innermost modal dialog that runs, or nullptr.
     static Dialog* Running();
-    BaseUnits GetBaseUnits() const { return m_base; }
 
     bool OnCommand(int id, int code) override;
 
@@ -44,7 +42,6 @@ private:
     Wnd* m_owner;
     Wnd* m_runningOwner = nullptr;
     Dialog* m_outer = nullptr;  // the dialog that ran when this one opened
-    BaseUnits m_base{};
     bool m_ended = false;
     int m_result = -1;
 };
