@@ -4,9 +4,11 @@
 // the time picker makes of a click and digits.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -584,6 +586,67 @@ TEST_F(Controls, AFieldIsNamedByTheLabelBesideIt) {
         d.EndDialog(window::IDCANCEL);
     });
 }
+
+// ---------------------------------------------------------------------------------------------
+// What each kind of window shows of a text that program code sets, and what it gives back.
+
+enum : int { kFrame = 301, kEditable = 302, kTick = 303, kNote = 304 };
+
+constexpr std::array kTextControls{
+    ControlTemplate{kFrame, ControlKind::GroupBox, "Rahmen", 4, 4, 92, 60, V},
+    ControlTemplate{kEditable, ControlKind::ComboBox, "", 8, 14, 60, 48, V | T},
+    ControlTemplate{kTick, ControlKind::CheckBox, "Haken", 8, 32, 60, 10, V | T},
+    ControlTemplate{kNote, ControlKind::Static, "", 8, 46, 80, 16, V},
+};
+
+constexpr window::DialogTemplate kTextTemplate{992, "Texte", "MS Sans Serif", 8,
+                                               100, 70,      kTextControls};
+
+// What a person sees of a window's text.
+QString Shown(QWidget* w) {
+    if (auto* group = qobject_cast<QGroupBox*>(w)) return group->title();
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+    return w->windowTitle();
+}
+
+struct TextCase {
+    const char* name;
+    int id;             // 0: the dialog itself
+    const char* set;    // code page 1252
+    const char* shown;  // UTF-8
+    const char* read;   // code page 1252
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowTexts : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(WindowTexts, ShowWhatProgramCodeSetAndGiveItBack) {
+    const TextCase& c = GetParam();
+    UiDriver driver;
+    window::Dialog dialog(kTextTemplate);
+    driver.Expect(kTextTemplate.id, [&c](window::Dialog& d) {
+        window::Wnd& wnd = c.id ? *d.GetDlgItem(c.id) : d;
+        wnd.SetWindowText(c.set);
+        EXPECT_EQ(Shown(window::NativeWidget(wnd)), QString::fromUtf8(c.shown));
+        EXPECT_EQ(wnd.GetWindowText(), c.read);
+        d.EndDialog(window::IDCANCEL);
+    });
+    dialog.DoModal();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowTexts,
+    ::testing::Values(TextCase{"DialogCaption", 0, "Gr\xFC\xDF Gott", "Grüß Gott",
+                               "Gr\xFC\xDF Gott"},
+                      TextCase{"GroupBoxTitle", kFrame, "Wochentage", "Wochentage", "Wochentage"},
+                      TextCase{"EditableComboBoxField", kEditable, "M\xFChle", "Mühle", "M\xFChle"},
+                      TextCase{"CheckBoxKeepsItsMnemonic", kTick, "&Aktiv", "&Aktiv", "&Aktiv"},
+                      TextCase{"StaticBreaksTheLineAndHidesTheMark", kNote, "Zei&le 1\r\nZeile 2",
+                               "Zeile 1\nZeile 2", "Zei&le 1\r\nZeile 2"}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------------------------
 // The time picker: a click into a section, then digits or an arrow; what it shows and how often

@@ -9,7 +9,6 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "platform/window/framewnd.h"
 #include "platform/window/programfolder.h"
 
 #include "detail/qtsupport.h"
@@ -18,17 +17,11 @@ namespace korvo::window {
 
 namespace {
 FrameWnd* g_mainWnd = nullptr;
-QIcon& Icon() {
-    static QIcon icon;
-    return icon;
-}
 }  // namespace
 
-QIcon AppIcon() { return Icon(); }
-
 void Application::SetIcon(const char* const* xpm) {
-    Icon() = QIcon(QPixmap(xpm));
-    QApplication::setWindowIcon(Icon());
+    SetAppIcon(QIcon(QPixmap(xpm)));
+    QApplication::setWindowIcon(AppIcon());
 }
 
 struct Application::Impl {
@@ -58,11 +51,10 @@ Application::Application(int& argc, char** argv) : m_impl(std::make_unique<Impl>
 
 Application::~Application() {
     g_mainWnd = nullptr;
-    Icon() = QIcon();
+    SetAppIcon(QIcon());
 }
 
 int Application::Run() { return QApplication::exec(); }
-void Application::Quit() { QApplication::quit(); }
 
 void Application::SetMainWnd(FrameWnd* frame) { g_mainWnd = frame; }
 FrameWnd* Application::MainWnd() { return g_mainWnd; }

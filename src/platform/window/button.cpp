@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 
-#include "detail/qtsupport.h"
 #include "detail/wndimpl.h"
 
 namespace korvo::window {

@@ -16,8 +16,8 @@
 #include "detail/listwidget.h"
 #include "detail/qtsupport.h"
 #include "detail/timeedit.h"
+#include "detail/windowtext.h"
 #include "detail/wndimpl.h"
-#include "platform/window/application.h"
 #include "platform/window/button.h"
 #include "platform/window/combobox.h"
 #include "platform/window/datetimectrl.h"
@@ -30,17 +30,82 @@ namespace {
 
 bool Has(const ControlTemplate& c, unsigned flag) { return (c.styles & flag) != 0; }
 
+// A push button or check box. It reads back the text that was set; with kMultiLine, CR LF and
+// the like break the text it shows.
+template <class QtButton>
+class TextButton : public QtButton, public WindowText {
+public:
+    TextButton(bool multiLine, QWidget* parent) : QtButton(parent), m_multiLine(multiLine) {}
+
+    void SetWindowText(std::string_view text) override {
+        this->setText(m_multiLine ? DisplayText(text) : FromAnsi(text));
+        m_text = text;
+    }
+    std::string GetWindowText() const override { return m_text; }
+
+private:
+    bool m_multiLine;
+    std::string m_text;
+};
+
+// A static text, drawn as Windows draws it: line breaks, and mnemonic marks unless kNoPrefix.
+// It reads back the text that was set.
+class StaticText : public QLabel, public WindowText {
+public:
+    StaticText(bool noPrefix, QWidget* parent) : QLabel(parent), m_noPrefix(noPrefix) {}
+
+    void SetWindowText(std::string_view text) override {
+        const QString shown = m_noPrefix ? DisplayText(text) : DisplayText(StripPrefix(text));
+        // A buddy would turn a '&' that the label shows into a mnemonic; the control keeps the
+        // text as its name instead.
+        if (QWidget* named = buddy(); named && shown.contains('&')) {
+            named->setAccessibleName(shown);
+            setBuddy(nullptr);
+        }
+        setText(shown);
+        m_text = text;
+    }
+    std::string GetWindowText() const override { return m_text; }
+
+private:
+    bool m_noPrefix;
+    std::string m_text;
+};
+
+class GroupBoxWidget : public QGroupBox, public WindowText {
+public:
+    GroupBoxWidget(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+    void SetWindowText(std::string_view text) override { setTitle(FromAnsi(text)); }
+    std::string GetWindowText() const override { return ToAnsi(title()); }
+};
+
+class ComboWidget : public QComboBox, public WindowText {
+public:
+    explicit ComboWidget(QWidget* parent) : QComboBox(parent) {}
+
+    void SetWindowText(std::string_view text) override {
+        if (isEditable()) {
+            setEditText(FromAnsi(text));
+        } else {
+            // A list without edit field shows an entry or nothing.
+            setCurrentIndex(findText(FromAnsi(text), Qt::MatchExactly));
+        }
+    }
+    std::string GetWindowText() const override { return ToAnsi(currentText()); }
+};
+
 QWidget* MakeButton(const ControlTemplate& c, QWidget* parent, Wnd& wnd) {
+    const bool multiLine = Has(c, style::kMultiLine);
     QAbstractButton* button = nullptr;
     if (c.kind == ControlKind::CheckBox) {
-        button = new QCheckBox(parent);
+        button = new TextButton<QCheckBox>(multiLine, parent);
     } else {
-        auto* push = new QPushButton(parent);
+        auto* push = new TextButton<QPushButton>(multiLine, parent);
         push->setAutoDefault(false);
         push->setDefault(Has(c, style::kDefault));
         button = push;
     }
-    if (Has(c, style::kMultiLine)) button->setProperty(kMultiLineProperty, true);
     QObject::connect(button, &QAbstractButton::clicked, button,
                      [&wnd] { NotifyCommand(wnd, BN_CLICKED); });
     return button;
@@ -62,7 +127,7 @@ QWidget* MakeEdit(const ControlTemplate& c, QWidget* parent, Wnd& wnd) {
                          [&wnd] { NotifyCommand(wnd, EN_CHANGE); });
         return edit;
     }
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new LineEdit(parent);
     edit->setFrame(Has(c, style::kBorder));
     edit->setReadOnly(Has(c, style::kReadOnly));
     edit->setValidator(new AnsiValidator(Has(c, style::kDigits), edit));
@@ -72,7 +137,7 @@ QWidget* MakeEdit(const ControlTemplate& c, QWidget* parent, Wnd& wnd) {
 }
 
 QWidget* MakeCombo(const ControlTemplate& c, QWidget* parent, Wnd& wnd) {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new ComboWidget(parent);
     combo->setEditable(!Has(c, style::kDropList));
     combo->setInsertPolicy(QComboBox::NoInsert);
     // As many rows as a list of visual-style combo boxes shows; longer lists scroll when the
@@ -102,9 +167,8 @@ QWidget* MakePicker(QWidget* parent, Wnd& wnd) {
 }
 
 QWidget* MakeStatic(const ControlTemplate& c, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new StaticText(Has(c, style::kNoPrefix), parent);
     label->setTextFormat(Qt::PlainText);
-    if (Has(c, style::kNoPrefix)) label->setProperty(kNoPrefixProperty, true);
     const Qt::Alignment horizontal = Has(c, style::kCenter)  ? Qt::AlignHCenter
                                      : Has(c, style::kRight) ? Qt::AlignRight
                                                              : Qt::AlignLeft;
@@ -116,7 +180,7 @@ QWidget* MakeStatic(const ControlTemplate& c, QWidget* parent) {
 }
 
 QWidget* MakeGroupBox(const ControlTemplate& c, QWidget* parent) {
-    auto* group = new QGroupBox(FromAnsi(c.text ? c.text : ""), parent);
+    auto* group = new GroupBoxWidget(FromAnsi(c.text ? c.text : ""), parent);
     // A frame around other controls: drawn beneath them and never in the way of a click.
     group->setAttribute(Qt::WA_TransparentForMouseEvents);
     group->lower();
@@ -124,7 +188,7 @@ QWidget* MakeGroupBox(const ControlTemplate& c, QWidget* parent) {
 }
 
 QWidget* MakeIcon(QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new StaticText(false, parent);
     label->setPixmap(AppIcon().pixmap(32, 32));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;

@@ -12,6 +12,7 @@
 #include "detail/qtsupport.h"
 #include "detail/wndimpl.h"
 #include "platform/window/application.h"
+#include "platform/window/dialogunits.h"
 #include "platform/window/framewnd.h"
 #include "platform/window/modalhook.h"
 
@@ -25,11 +26,13 @@ bool TakesFocus(QWidget* w) {
     return w && w->focusPolicy() != Qt::NoFocus && !w->isHidden() && w->isEnabled();
 }
 
+}  // namespace
+
 // Routes the keys and the close box as a Windows dialog does: Enter presses the focused push
 // button or else the default one, Escape is IDCANCEL, the close box is OnClose.
-class DialogWidget : public QDialog {
+class Dialog::Widget : public QDialog {
 public:
-    DialogWidget(QWidget* parent, Dialog& owner) : QDialog(parent), m_owner(owner) {}
+    Widget(QWidget* parent, Dialog& owner) : QDialog(parent), m_owner(owner) {}
 
     void reject() override { m_owner.OnCommand(IDCANCEL, BN_CLICKED); }
     void accept() override { m_owner.OnCommand(IDOK, BN_CLICKED); }
@@ -63,7 +66,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override {
         event->ignore();  // the dialog goes only through EndDialog
-        detail::Access::Close(m_owner);
+        m_owner.OnClose();
     }
 
 private:
@@ -117,8 +120,6 @@ private:
     Dialog& m_owner;
 };
 
-}  // namespace
-
 Dialog::Dialog(const DialogTemplate& dialogTemplate, Wnd* parent)
     : m_template(dialogTemplate), m_owner(parent) {}
 
@@ -132,18 +133,18 @@ void Dialog::CreateFromTemplate() {
                              : Application::MainWnd();
     m_runningOwner = owner;
     QWidget* ownerWidget = owner ? NativeWidget(*owner) : nullptr;
-    auto* widget = new DialogWidget(ownerWidget ? ownerWidget->window() : nullptr, *this);
+    auto* widget = new Widget(ownerWidget ? ownerWidget->window() : nullptr, *this);
     widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     widget->setWindowTitle(FromAnsi(m_template.caption));
     widget->setFont(DialogFont(m_template.fontName, m_template.pointSize));
     widget->setWindowModality(Qt::ApplicationModal);
-    m_base = DialogBaseUnits(m_template.fontName, m_template.pointSize);
-    const Rect client = MapDialogRect(Rect{0, 0, m_template.cx, m_template.cy}, m_base);
+    const BaseUnits base = DialogBaseUnits(m_template.fontName, m_template.pointSize);
+    const Rect client = MapDialogRect(Rect{0, 0, m_template.cx, m_template.cy}, base);
     widget->setFixedSize(client.cx, client.cy);
     Attach(*this, widget, nullptr, m_template.id);
     for (const ControlTemplate& control : m_template.controls) {
-        ImplOf(*this).owned.push_back(BuildControl(control, widget, *this, m_base));
+        ImplOf(*this).owned.push_back(BuildControl(control, widget, *this, base));
         if (QWidget* built = NativeWidget(*ImplOf(*this).owned.back());
             qobject_cast<QAbstractButton*>(built)) {
             built->installEventFilter(widget);

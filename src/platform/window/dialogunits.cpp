@@ -28,10 +28,7 @@ Rect MapDialogRect(const Rect& du, BaseUnits base) {
 }
 
 std::string MappedFontFamily(const char* fontName) {
-    // The Windows dialog fonts have no counterpart here; DejaVu Sans (fonts-dejavu-core) has
-    // every character of code page 1252.
-    (void)fontName;
-    return "DejaVu Sans";
+    return DialogFontFamily(fontName).toStdString();
 }
 
 BaseUnits DialogBaseUnits(const char* fontName, int pointSize) {

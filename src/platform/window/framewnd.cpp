@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "detail/framewndimpl.h"
 #include "detail/qtsupport.h"
 #include "detail/wndimpl.h"
 

@@ -1,11 +1,6 @@
 #include "detail/qtsupport.h"
 
-#include <QWidget>
-
 #include "base/cp1252.h"
-#include "detail/wndimpl.h"
-#include "platform/window/dialogunits.h"
-#include "platform/window/wnd.h"
 
 namespace korvo::window {
 
@@ -58,13 +53,28 @@ std::string StripPrefix(std::string_view text) {
     return out;
 }
 
+QString DialogFontFamily(const char* fontName) {
+    // The Windows dialog fonts have no counterpart here; DejaVu Sans (fonts-dejavu-core) has
+    // every character of code page 1252.
+    (void)fontName;
+    return QStringLiteral("DejaVu Sans");
+}
+
 QFont DialogFont(const char* fontName, int pointSize) {
-    QFont font(QString::fromStdString(MappedFontFamily(fontName)));
+    QFont font(DialogFontFamily(fontName));
     font.setPointSize(pointSize);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
 
-QWidget* NativeWidget(const Wnd& wnd) { return detail::Access::Of(wnd).widget.data(); }
+namespace {
+QIcon& Icon() {
+    static QIcon icon;
+    return icon;
+}
+}  // namespace
+
+QIcon AppIcon() { return Icon(); }
+void SetAppIcon(const QIcon& icon) { Icon() = icon; }
 
 }  // namespace korvo::window

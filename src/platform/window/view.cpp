@@ -3,29 +3,24 @@
 #include <QResizeEvent>
 #include <QWidget>
 
-#include "detail/qtsupport.h"
 #include "detail/wndimpl.h"
 #include "platform/window/framewnd.h"
 
 namespace korvo::window {
 
-namespace {
-
-class ViewWidget : public QWidget {
+class View::Widget : public QWidget {
 public:
-    ViewWidget(QWidget* parent, View& view) : QWidget(parent), m_view(view) {}
+    Widget(QWidget* parent, View& view) : QWidget(parent), m_view(view) {}
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        detail::Access::Size(m_view, event->size().width(), event->size().height());
+        m_view.OnSize(event->size().width(), event->size().height());
     }
 
 private:
     View& m_view;
 };
-
-}  // namespace
 
 View::View() = default;
 View::~View() { DestroyWindow(); }
@@ -33,7 +28,7 @@ View::~View() { DestroyWindow(); }
 bool View::Create(FrameWnd& frame) {
     QWidget* frameWidget = NativeWidget(frame);
     if (IsWindow() || !frameWidget) return false;
-    Attach(*this, new ViewWidget(frameWidget, *this), &frame, 0xE900);
+    Attach(*this, new Widget(frameWidget, *this), &frame, 0xE900);
     if (OnCreate() == -1) {
         DestroyWindow();
         return false;

@@ -1,20 +1,16 @@
 #include "platform/window/wnd.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <algorithm>
 
-#include "detail/editwidgets.h"
 #include "detail/qtsupport.h"
+#include "detail/windowtext.h"
 #include "detail/wndimpl.h"
 #include "platform/window/dlgitemint.h"
-#include "platform/window/messagebox.h"
 #include "platform/window/modalhook.h"
 
 namespace korvo::window {
+
+QWidget* NativeWidget(const Wnd& wnd) { return ImplOf(wnd).widget.data(); }
 
 void Attach(Wnd& wnd, QWidget* widget, Wnd* parent, int id) {
     auto& impl = ImplOf(wnd);
@@ -63,38 +59,11 @@ Wnd* Wnd::GetDlgItem(int id) const {
 void Wnd::SetWindowText(std::string_view text) {
     QWidget* w = m_impl->widget;
     if (!w) return;
+    // A change made by program code tells nobody, as in Win32. Each control's widget shows the
+    // text in its own way; the other windows show it as their title.
     const QSignalBlocker block(w);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        // Program code may set what the user could not type.
-        SetLineText(edit, FromAnsi(text));
-    } else if (auto* multi = dynamic_cast<MultiLineEdit*>(w)) {
-        multi->SetAnsiText(text);
-    } else if (auto* label = qobject_cast<QLabel*>(w)) {
-        const bool noPrefix = label->property(kNoPrefixProperty).toBool();
-        const QString shown = noPrefix ? DisplayText(text) : DisplayText(StripPrefix(text));
-        // A buddy would turn a '&' that the label shows into a mnemonic; the control keeps the
-        // text as its name instead.
-        if (QWidget* buddy = label->buddy(); buddy && shown.contains('&')) {
-            buddy->setAccessibleName(shown);
-            label->setBuddy(nullptr);
-        }
-        label->setText(shown);
-        label->setProperty(kTextProperty,
-                           QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-        const bool multiLine = button->property(kMultiLineProperty).toBool();
-        button->setText(multiLine ? DisplayText(text) : FromAnsi(text));
-        button->setProperty(kTextProperty,
-                            QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-        group->setTitle(FromAnsi(text));
-    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        if (combo->isEditable()) {
-            combo->setEditText(FromAnsi(text));
-        } else {
-            // A list without edit field shows an entry or nothing.
-            combo->setCurrentIndex(combo->findText(FromAnsi(text), Qt::MatchExactly));
-        }
+    if (auto* control = dynamic_cast<WindowText*>(w)) {
+        control->SetWindowText(text);
     } else {
         w->setWindowTitle(FromAnsi(text));
     }
@@ -103,15 +72,7 @@ void Wnd::SetWindowText(std::string_view text) {
 std::string Wnd::GetWindowText() const {
     QWidget* w = m_impl->widget;
     if (!w) return {};
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) return ToAnsi(edit->text());
-    if (auto* multi = dynamic_cast<MultiLineEdit*>(w)) return multi->AnsiText();
-    // Statics and buttons show their text transformed; they read back what was set.
-    if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
-        const QByteArray set = w->property(kTextProperty).toByteArray();
-        return std::string(set.constData(), static_cast<std::size_t>(set.size()));
-    }
-    if (auto* group = qobject_cast<QGroupBox*>(w)) return ToAnsi(group->title());
-    if (auto* combo = qobject_cast<QComboBox*>(w)) return ToAnsi(combo->currentText());
+    if (const auto* control = dynamic_cast<const WindowText*>(w)) return control->GetWindowText();
     return ToAnsi(w->windowTitle());
 }
 
@@ -181,10 +142,6 @@ Rect Wnd::GetWindowRect() const {
 Size Wnd::GetClientSize() const {
     if (!m_impl->widget) return {};
     return Size{m_impl->widget->width(), m_impl->widget->height()};
-}
-
-int Wnd::MessageBox(std::string_view text, const char* caption, unsigned type) const {
-    return window::MessageBox(this, text, caption, type);
 }
 
 bool Wnd::OnCommand(int, int) { return false; }

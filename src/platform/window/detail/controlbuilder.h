@@ -13,6 +13,9 @@ namespace korvo::window {
 
 class Wnd;
 
+// The widget property of a control that starts a group for the arrow keys.
+inline constexpr const char* kGroupProperty = "korvoGroup";
+
 // Creates the control of one template line inside the dialog's widget.
 std::unique_ptr<Wnd> BuildControl(const ControlTemplate& control, QWidget* dialogWidget,
                                   Wnd& dialog, BaseUnits base);

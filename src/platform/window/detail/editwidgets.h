@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "detail/windowtext.h"
+
 namespace korvo::window {
 
 // An edit holds only what code page 1252 can store; what the user types or pastes beyond
@@ -38,22 +40,29 @@ private:
 
 // The filter of a one-line field, or nullptr.
 AnsiValidator* ValidatorOf(const QLineEdit* edit);
-// Sets a one-line field's text as program code does: past the filter and the limit.
-void SetLineText(QLineEdit* edit, const QString& text);
+
+// A one-line edit. The text that program code sets goes past the filter and the limit.
+class LineEdit : public QLineEdit, public WindowText {
+public:
+    explicit LineEdit(QWidget* parent) : QLineEdit(parent) {}
+
+    void SetWindowText(std::string_view text) override;
+    std::string GetWindowText() const override;
+};
 
 // A multi-line edit as a dialog has it: Enter is the dialog's (Ctrl+Enter breaks the line).
 // It shows CR LF as a line break, and a bare CR or a bare LF as one too, and reads each back
 // as it was set; a line break that the user types reads as CR LF. The limit counts the bytes
 // that the program reads.
-class MultiLineEdit : public QPlainTextEdit {
+class MultiLineEdit : public QPlainTextEdit, public WindowText {
 public:
     explicit MultiLineEdit(QWidget* parent);
 
     void SetLimit(int limit) { m_limit = limit; }
     int Limit() const { return m_limit; }
 
-    void SetAnsiText(std::string_view text);
-    std::string AnsiText() const;
+    void SetWindowText(std::string_view text) override;
+    std::string GetWindowText() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

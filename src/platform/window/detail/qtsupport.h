@@ -1,18 +1,14 @@
 #pragma once
 
-// Qt side of the window layer; included by its sources and by the UI tests, never by the
-// program's own headers.
+// Qt helpers of the window layer: texts, the dialog font, the icon. Included by the layer's
+// sources and its test-inspection library, never by a public header; they know no window.
 #include <QFont>
 #include <QIcon>
 #include <QString>
 #include <string>
 #include <string_view>
 
-class QWidget;
-
 namespace korvo::window {
-
-class Wnd;
 
 // Code page 1252 bytes to and from widget text; a character the code page lacks becomes '?'.
 QString FromAnsi(std::string_view text);
@@ -22,12 +18,12 @@ QString DisplayText(std::string_view text);
 // A static text without its mnemonic marks: "&&" shows one '&', a single '&' nothing.
 std::string StripPrefix(std::string_view text);
 
+// The installed family that stands in for a template's font, and that font.
+QString DialogFontFamily(const char* fontName);
 QFont DialogFont(const char* fontName, int pointSize);
 
-// The icon set with Application::SetIcon.
+// The icon that Application::SetIcon gave; windows and static icons show it.
 QIcon AppIcon();
-
-// The widget behind a window, or nullptr when it has none (yet).
-QWidget* NativeWidget(const Wnd& wnd);
+void SetAppIcon(const QIcon& icon);
 
 }  // namespace korvo::window

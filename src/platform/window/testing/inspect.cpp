@@ -7,8 +7,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "detail/framewndimpl.h"
 #include "detail/qtsupport.h"
-#include "detail/wndimpl.h"
 #include "platform/window/testing.h"
 
 namespace korvo::window {

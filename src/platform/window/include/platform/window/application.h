@@ -17,7 +17,6 @@ public:
     Application& operator=(const Application&) = delete;
 
     int Run();
-    static void Quit();
 
     // The application icon, an XPM picture; windows and the information dialog show it.
     static void SetIcon(const char* const* xpm);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/window/dialogunits.h"
 #include "platform/window/templates.h"
 #include "platform/window/wnd.h"
 
@@ -25,7 +24,6 @@ public:
     Wnd* GetOwner() const { return m_runningOwner; }
     // The innermost modal dialog that runs, or nullptr.
     static Dialog* Running();
-    BaseUnits GetBaseUnits() const { return m_base; }
 
     bool OnCommand(int id, int code) override;
 
@@ -37,14 +35,13 @@ protected:
     virtual void OnClose();
 
 private:
-    friend struct detail::Access;
+    class Widget;  // the Qt dialog, which hands the user's keys and close box to the handlers
     void CreateFromTemplate();
 
     const DialogTemplate& m_template;
     Wnd* m_owner;
     Wnd* m_runningOwner = nullptr;
     Dialog* m_outer = nullptr;  // the dialog that ran when this one opened
-    BaseUnits m_base{};
     bool m_ended = false;
     int m_result = -1;
 };

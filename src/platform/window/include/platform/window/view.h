@@ -21,7 +21,7 @@ protected:
     virtual void OnSize(int cx, int cy);
 
 private:
-    friend struct detail::Access;
+    class Widget;  // the Qt widget, which hands its resizing to OnSize
 };
 
 }  // namespace korvo::window
