@@ -196,28 +196,6 @@ void SyncFolder(const Location& at) {
     if (dir.get() >= 0) ::fsync(dir.get());
 }
 
-struct FileHead {
-    std::unique_ptr<unsigned char[]> bytes;
-    std::size_t size = 0;
-};
-
-// The file from its start, as far as a reader could use it, plus one byte that shows that a
-// longer file is damaged; false on a read error.
-bool ReadHead(int fd, const struct stat& st, FileHead& head) {
-    const std::size_t capacity =
-        std::min(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)), kMaxMakroFileSize) + 1;
-    head.bytes = std::make_unique_for_overwrite<unsigned char[]>(capacity);
-    head.size = 0;
-    while (head.size < capacity) {
-        const ssize_t got = ::read(fd, head.bytes.get() + head.size, capacity - head.size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) break;
-        head.size += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 // Calls `visit` with each name in the folder that begins with `prefix`.
 template <typename Visit>
 void ForEachEntry(const Location& at, const std::string& prefix, Visit visit) {
@@ -489,9 +467,12 @@ bool IsAt(const Location& at, const struct stat& st) {
 // The open file into the table; Unreadable on a read error, Missing for no regular file.
 LoadResult ReadInto(MakroTable& table, int fd, struct stat& st) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return LoadResult::Missing;
-    FileHead head;
-    if (!ReadHead(fd, st, head)) return LoadResult::Unreadable;
-    return LoadTableFromBytes(table, head.bytes.get(), head.size);
+    return LoadTableFromStream(table, [fd](unsigned char* into, std::size_t size) -> long {
+        for (;;) {
+            const ssize_t got = ::read(fd, into, size);
+            if (got >= 0 || errno != EINTR) return got;
+        }
+    });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "store/codecs.h"
 
@@ -16,10 +17,17 @@ static_assert(kMaxMakroFileSize ==
               kHeaderSize + kMaxMacros * (kMacroFixedSize + FixedText::kCapacity +
                                           kMaxActions * (kActionFixedSize + FixedText::kCapacity)));
 
-// Reads the packed fields of a file held in memory.
+// Reads the packed fields of a file held in memory, or of one read as it goes through a buffer
+// of its own: the program loads once, into new memory, where a buffer of the whole file would
+// cost more in page faults than the read itself.
 class Reader {
 public:
     Reader(const unsigned char* data, std::size_t size) : m_p(data), m_end(data + size) {}
+    explicit Reader(const ByteSource& source)
+        : m_source(&source),
+          m_buffer(std::make_unique_for_overwrite<unsigned char[]>(kBufferSize)),
+          m_p(m_buffer.get()),
+          m_end(m_buffer.get()) {}
 
     bool U8(std::uint8_t& v) {
         if (!Has(1)) return false;
@@ -50,13 +58,39 @@ public:
         m_p += length;
         return true;
     }
-    bool AtEnd() const { return m_p == m_end; }
+    bool AtEnd() { return !Has(1); }
+    bool Failed() const { return m_failed; }
 
 private:
-    bool Has(std::size_t n) const { return static_cast<std::size_t>(m_end - m_p) >= n; }
+    static constexpr std::size_t kBufferSize = 64 * 1024;
 
+    bool Has(std::size_t n) { return static_cast<std::size_t>(m_end - m_p) >= n || Refill(n); }
+
+    // Moves what is left to the buffer's start and reads on until `n` bytes are there.
+    bool Refill(std::size_t n) {
+        if (!m_source || m_failed) return false;
+        unsigned char* const start = m_buffer.get();
+        const auto left = static_cast<std::size_t>(m_end - m_p);
+        std::memmove(start, m_p, left);
+        m_p = start;
+        m_end = start + left;
+        while (static_cast<std::size_t>(m_end - m_p) < n) {
+            const long got = (*m_source)(start + (m_end - start),
+                                         kBufferSize - static_cast<std::size_t>(m_end - start));
+            if (got <= 0) {
+                m_failed = got < 0;
+                return false;
+            }
+            m_end += got;
+        }
+        return true;
+    }
+
+    const ByteSource* m_source = nullptr;
+    std::unique_ptr<unsigned char[]> m_buffer;
     const unsigned char* m_p;
     const unsigned char* m_end;
+    bool m_failed = false;
 };
 
 // A record is taken only when it is complete and valid; otherwise it counts as damage.
@@ -130,6 +164,18 @@ LoadResult Parse(MakroTable& table, Reader& in) {
 LoadResult LoadTableFromBytes(MakroTable& table, const unsigned char* data, std::size_t size) {
     Reader in(data, size);
     return Parse(table, in);
+}
+
+LoadResult LoadTableFromStream(MakroTable& table, const ByteSource& source) {
+    const std::int32_t constructedHouseCode = table.houseCode;
+    Reader in(source);
+    const LoadResult result = Parse(table, in);
+    if (!in.Failed()) return result;
+    // Nothing of a file that could not be read counts; the record cut off is cleared already.
+    for (int i = 0; i < table.count; ++i) table.macros[i] = Makro{};
+    table.count = 0;
+    table.houseCode = constructedHouseCode;
+    return LoadResult::Unreadable;
 }
 
 std::string SerializeTable(const MakroTable& table) {

@@ -1,9 +1,10 @@
-// The byte format of "Makro.dat", read from memory.
+// The byte format of "Makro.dat", read from memory and from a file read as it goes.
 #include "store/makroformat.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,68 @@ TEST_F(MakroFormat, BytesBehindTheLastRecordAreDamage) {
     bytes.insert(bytes.end(), {1, 2, 3});
     EXPECT_EQ(LoadTableFromBytes(*m_table, bytes.data(), bytes.size()), LoadResult::Damaged);
     EXPECT_EQ(m_table->count, 2);
+}
+
+// Hands out `bytes` in pieces of at most `piece` bytes, and fails once `failAt` bytes are out.
+ByteSource Pieces(const Bytes& bytes, std::size_t piece, std::size_t failAt = SIZE_MAX) {
+    return [&bytes, piece, failAt, at = std::size_t{0}](unsigned char* into,
+                                                        std::size_t size) mutable -> long {
+        if (at >= failAt) return -1;
+        const std::size_t n = std::min({size, piece, bytes.size() - at, failAt - at});
+        std::memcpy(into, bytes.data() + at, n);
+        at += n;
+        return static_cast<long>(n);
+    };
+}
+
+bool SameTable(const MakroTable& a, const MakroTable& b) {
+    return SerializeTable(a) == SerializeTable(b) && a.count == b.count &&
+           a.macros[a.count].actionCount == b.macros[b.count].actionCount &&
+           a.macros[a.count].name == b.macros[b.count].name;
+}
+
+TEST_F(MakroFormat, AFileReadAsItGoesLoadsAsTheSameBytesInMemory) {
+    const std::string full = SerializeTable(*testing::LetterTable(50, 50));
+    const Bytes whole(full.begin(), full.end());
+    Bytes damaged = kWorkedExample;
+    damaged.insert(damaged.end(), {1, 2, 3});
+    Bytes cut(whole.begin(), whole.begin() + 70001);
+    const std::pair<const char*, const Bytes*> files[] = {{"worked example", &kWorkedExample},
+                                                          {"full table", &whole},
+                                                          {"bytes behind", &damaged},
+                                                          {"cut in a record", &cut},
+                                                          {"empty", nullptr}};
+    const Bytes empty;
+    for (const auto& [what, file] : files) {
+        const Bytes& bytes = file ? *file : empty;
+        auto expected = std::make_unique<MakroTable>();
+        const LoadResult result = LoadTableFromBytes(*expected, bytes.data(), bytes.size());
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{255},
+                                        std::size_t{256}, std::size_t{65536}, SIZE_MAX}) {
+            auto t = std::make_unique<MakroTable>();
+            t->houseCode = expected->houseCode;  // the one a file without a valid one keeps
+            EXPECT_EQ(LoadTableFromStream(*t, Pieces(bytes, piece)), result)
+                << what << ", pieces of " << piece;
+            EXPECT_TRUE(SameTable(*t, *expected)) << what << ", pieces of " << piece;
+        }
+    }
+}
+
+TEST_F(MakroFormat, AReadErrorAnywhereLeavesTheTableAsConstructed) {
+    const std::string full = SerializeTable(*testing::LetterTable(3, 4));
+    const Bytes bytes(full.begin(), full.end());
+    for (std::size_t failAt = 0; failAt <= bytes.size(); ++failAt) {
+        MakroTable t;
+        const std::int32_t constructed = t.houseCode;
+        EXPECT_EQ(LoadTableFromStream(t, Pieces(bytes, 7, failAt)), LoadResult::Unreadable)
+            << failAt;
+        EXPECT_EQ(t.count, 0) << failAt;
+        EXPECT_EQ(t.houseCode, constructed) << failAt;
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(t.macros[i].name.empty()) << failAt;
+            ASSERT_EQ(t.macros[i].actionCount, 0) << failAt;
+        }
+    }
 }
 
 }  // namespace

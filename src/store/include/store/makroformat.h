@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "store/makrotable.h"
@@ -23,6 +24,13 @@ enum class LoadResult {
 
 // The byte format of "Makro.dat". The reader gives Loaded, Missing (no bytes) or Damaged.
 LoadResult LoadTableFromBytes(MakroTable& table, const unsigned char* data, std::size_t size);
+
+// Fills `into` with up to `size` further bytes of the file: how many, 0 at its end, or -1 on a
+// read error.
+using ByteSource = std::function<long(unsigned char* into, std::size_t size)>;
+// The same reader over a file read as it goes, through a small buffer. It also gives
+// Unreadable on a read error, after which the table is as it was constructed.
+LoadResult LoadTableFromStream(MakroTable& table, const ByteSource& source);
 std::string SerializeTable(const MakroTable& table);
 
 }  // namespace korvo::store
