@@ -1,6 +1,9 @@
-// Any bytes as "Makro.dat": the reader must keep the table's invariants, and what it kept must
-// save and load back unchanged.
+// Any bytes as "Makro.dat": the reader must keep the table's invariants, read as it goes in
+// pieces of any size it must take what it takes from memory, and what it kept must save and
+// load back unchanged.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "store/makrofile.h"
@@ -37,8 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     static const auto again = std::make_unique<MakroTable>();
     *table = *constructed;
     *again = *constructed;
-    korvo::store::LoadTableFromBytes(*table, data, size);
+    const auto loaded = korvo::store::LoadTableFromBytes(*table, data, size);
     CheckInvariants(*table);
+
+    // The last byte, if any, sets the size of the pieces the file arrives in.
+    const std::size_t piece = size > 0 ? data[size - 1] % 64 + 1 : 1;
+    std::size_t at = 0;
+    const auto streamed = korvo::store::LoadTableFromStream(
+        *again, [&](unsigned char* into, std::size_t room) -> long {
+            const std::size_t n = std::min({room, piece, size - at});
+            if (n > 0) std::memcpy(into, data + at, n);
+            at += n;
+            return static_cast<long>(n);
+        });
+    Check(streamed == loaded && again->count == table->count);
+    Check(korvo::store::SerializeTable(*again) == korvo::store::SerializeTable(*table));
+    *again = *constructed;
 
     const std::string saved = korvo::store::SerializeTable(*table);
     const auto result = korvo::store::LoadTableFromBytes(
