@@ -9,15 +9,16 @@
 #include <ctime>
 
 inline void ExitWhenShown() {
-    QTimer::singleShot(0, [] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible()) window->repaint();
-        }
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("shown %lld\n",
-                    static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-        std::fflush(stdout);
-        QApplication::quit();
-    });
+    QTimer::singleShot(
+        0,
+        [] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible()) window->repaint();
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("shown %lld\n",
+                        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            QApplication::quit();
+        });
 }

@@ -70,9 +70,8 @@ protected:
 
 private:
     bool AllPainted() const {
-        for (const auto& entry : m_painted) {
+        for (const auto& entry : m_painted)
             if (!entry.second) return false;
-        }
         return !m_painted.empty();
     }
 
@@ -80,9 +79,8 @@ private:
 };
 
 QWidget* ShownDialog() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
+    for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && qobject_cast<QDialog*>(window)) return window;
-    }
     return nullptr;
 }
 

@@ -61,9 +61,8 @@ bool RunOnce(const std::string& program, Sample& sample) {
     close(out[0]);
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
-    }
     const std::size_t at = text.find("shown ");
     if (at == std::string::npos) return false;
     const long long shown = std::atoll(text.c_str() + at + 6);

@@ -9,16 +9,12 @@ public:
     static constexpr int kFailure = 0xFF;
 
     int GetNumDevices(std::uint32_t* count) override {
-        if (count != nullptr) {
-            *count = 0;
-        }
+        if (count != nullptr) *count = 0;
         return kBridgeSuccess;
     }
     int GetProductString(std::uint32_t, char*, int) override { return kFailure; }
     int Open(std::uint32_t, BridgeHandle* handle) override {
-        if (handle != nullptr) {
-            *handle = kInvalidHandle;
-        }
+        if (handle != nullptr) *handle = kInvalidHandle;
         return kFailure;
     }
     int Close(BridgeHandle) override { return kFailure; }
@@ -33,12 +29,8 @@ public:
         return kBridgeSuccess;
     }
     int GetTimeouts(std::uint32_t* readMs, std::uint32_t* writeMs) override {
-        if (readMs != nullptr) {
-            *readMs = m_readMs;
-        }
-        if (writeMs != nullptr) {
-            *writeMs = m_writeMs;
-        }
+        if (readMs != nullptr) *readMs = m_readMs;
+        if (writeMs != nullptr) *writeMs = m_writeMs;
         return kBridgeSuccess;
     }
     int SetBaudRate(BridgeHandle, std::uint32_t) override { return kFailure; }

@@ -11,9 +11,7 @@ using IdText = std::array<char, kBridgeStringSize>;
 // The library promises a terminated text; a missing terminator must not run the compare off.
 bool QueryString(std::uint32_t index, int option, IdText& text) {
     text.fill('\0');
-    if (Bridge().GetProductString(index, text.data(), option) != kBridgeSuccess) {
-        return false;
-    }
+    if (Bridge().GetProductString(index, text.data(), option) != kBridgeSuccess) return false;
     text.back() = '\0';
     return true;
 }
@@ -25,18 +23,12 @@ template <typename Matcher>
 bool OpenFirstMatch(BridgeHandle& handle, Matcher matches) {
     BridgeLibrary& library = Bridge();
     std::uint32_t devices = 0;
-    if (library.GetNumDevices(&devices) != kBridgeSuccess) {
-        return false;
-    }
+    if (library.GetNumDevices(&devices) != kBridgeSuccess) return false;
     for (std::uint32_t index = 0; index < devices; ++index) {
         const Match match = matches(index);
-        if (match == Match::QueryFailed) {
-            return false;
-        }
+        if (match == Match::QueryFailed) return false;
         if (match == Match::Yes) {
-            if (library.Open(index, &handle) != kBridgeSuccess) {
-                handle = kInvalidHandle;
-            }
+            if (library.Open(index, &handle) != kBridgeSuccess) handle = kInvalidHandle;
             break;  // a failed open is not followed by a try of later devices
         }
     }
@@ -53,67 +45,51 @@ ComCP2102::~ComCP2102() {
 }
 
 bool ComCP2102::OpenDevice() {
-    if (handle != kInvalidHandle) {
-        return false;
-    }
+    if (handle != kInvalidHandle) return false;
     const bool opened = OpenFirstMatch(handle, [](std::uint32_t index) {
         IdText vendor;
         IdText product;
         IdText description;
         if (!QueryString(index, kBridgeVendorId, vendor) ||
             !QueryString(index, kBridgeProductId, product) ||
-            !QueryString(index, kBridgeDescription, description)) {
+            !QueryString(index, kBridgeDescription, description))
             return Match::QueryFailed;
-        }
         const bool same = std::strcmp(description.data(), kControllerDescription) == 0 &&
                           std::strcmp(vendor.data(), kControllerVendorId) == 0 &&
                           std::strcmp(product.data(), kControllerProductId) == 0;
         return same ? Match::Yes : Match::No;
     });
-    if (!opened) {
-        return false;
-    }
+    if (!opened) return false;
     return ConfigureOpened(kControllerBaudRate, kDefaultTimeoutMs);
 }
 
 bool ComCP2102::Configure(std::uint32_t) { return true; }
 
 bool ComCP2102::Read(void* buffer, std::uint32_t length, std::uint32_t* count) {
-    if (handle == kInvalidHandle) {
-        return false;
-    }
+    if (handle == kInvalidHandle) return false;
     std::uint32_t got = 0;
     const int result = Bridge().Read(handle, buffer, length, &got);
-    if (result != kBridgeSuccess && result != kBridgeReadTimeout && result != kBridgeReadPending) {
+    if (result != kBridgeSuccess && result != kBridgeReadTimeout && result != kBridgeReadPending)
         return false;
-    }
-    if (count != nullptr) {
-        *count = got;
-    }
+    if (count != nullptr) *count = got;
     return true;
 }
 
 bool ComCP2102::Write(const void* buffer, std::uint32_t length) {
-    if (handle == kInvalidHandle) {
-        return false;
-    }
+    if (handle == kInvalidHandle) return false;
     std::uint32_t written = 0;
     return Bridge().Write(handle, buffer, length, &written) == kBridgeSuccess && written == length;
 }
 
 bool ComCP2102::Close() {
-    if (handle == kInvalidHandle) {
-        return false;
-    }
+    if (handle == kInvalidHandle) return false;
     Bridge().Close(handle);
     handle = kInvalidHandle;
     return true;
 }
 
 bool ComCP2102::Flush() {
-    if (handle == kInvalidHandle) {
-        return false;
-    }
+    if (handle == kInvalidHandle) return false;
     return Bridge().FlushBuffers(handle, 1, 1) == kBridgeSuccess;
 }
 
@@ -124,27 +100,19 @@ bool ComCP2102::SetTimeout(std::uint32_t timeoutMs) {
 bool ComCP2102::GetTimeout(std::uint32_t& timeoutMs) {
     std::uint32_t readMs = 0;
     std::uint32_t writeMs = 0;
-    if (Bridge().GetTimeouts(&readMs, &writeMs) != kBridgeSuccess) {
-        return false;
-    }
+    if (Bridge().GetTimeouts(&readMs, &writeMs) != kBridgeSuccess) return false;
     timeoutMs = readMs;
     return true;
 }
 
 bool ComCP2102::Open(const char* description, std::uint32_t baudRate, std::uint32_t timeoutMs) {
-    if (handle != kInvalidHandle || description == nullptr) {
-        return false;
-    }
+    if (handle != kInvalidHandle || description == nullptr) return false;
     const bool opened = OpenFirstMatch(handle, [description](std::uint32_t index) {
         IdText text;
-        if (!QueryString(index, kBridgeDescription, text)) {
-            return Match::QueryFailed;
-        }
+        if (!QueryString(index, kBridgeDescription, text)) return Match::QueryFailed;
         return std::strcmp(text.data(), description) == 0 ? Match::Yes : Match::No;
     });
-    if (!opened) {
-        return false;
-    }
+    if (!opened) return false;
     return ConfigureOpened(baudRate, timeoutMs);
 }
 

@@ -29,9 +29,7 @@ inline constexpr Exchange kSendNow{'S', 500, 9, 3000, 0};
 // A stored reply of count bytes: header, length, payload, checksum. It must carry the
 // expected letter and every field the caller reads, and nothing is read past its payload.
 bool ReplyHolds(const std::uint8_t* reply, std::uint32_t count, const Exchange& exchange) {
-    if (count < 5) {
-        return false;
-    }
+    if (count < 5) return false;
     const std::uint32_t length = reply[1] | static_cast<std::uint32_t>(reply[2]) << 8;
     return length >= 1 + exchange.fields && count >= length + 5 && reply[3] == exchange.expected;
 }
@@ -87,16 +85,10 @@ std::uint8_t ToBcd(int value) {
 int FromBcd(std::uint8_t byte) { return (byte >> 4) * 10 + (byte & 0x0F); }
 
 bool IsSummerTime(int day, int month, int hour, int weekday) {
-    if (month >= 4 && month <= 9) {
-        return true;
-    }
+    if (month >= 4 && month <= 9) return true;
     const bool changeNotYet = weekday == 0 && hour < 2;  // the last Sunday before 02:00
-    if (month == 3) {
-        return day - weekday >= 25 && !changeNotYet;
-    }
-    if (month == 10) {
-        return day - weekday < 25 || changeNotYet;
-    }
+    if (month == 3) return day - weekday >= 25 && !changeNotYet;
+    if (month == 10) return day - weekday < 25 || changeNotYet;
     return false;
 }
 
@@ -114,36 +106,25 @@ std::array<int, 6> ControllerClock(std::time_t utcSeconds) {
 }
 
 bool SendTime(ComProtocol& codec) {
-    if (!PortOpen(codec)) {
-        return false;
-    }
+    if (!PortOpen(codec)) return false;
     const std::array<int, 6> clock = ControllerClock(store::CurrentTime());
     std::array<std::uint8_t, 7> buffer{'T'};
-    for (std::size_t i = 0; i < clock.size(); ++i) {
-        buffer[i + 1] = ToBcd(clock[i]);
-    }
+    for (std::size_t i = 0; i < clock.size(); ++i) buffer[i + 1] = ToBcd(clock[i]);
     return Run(codec, buffer.data(), 7, buffer.data(), kTime);
 }
 
 bool TransferMacros(ComProtocol& codec, const store::MakroTable& table, std::uint16_t start) {
-    if (!PortOpen(codec) || table.count <= 0 || table.count > store::kMaxMacros) {
-        return false;
-    }
+    if (!PortOpen(codec) || table.count <= 0 || table.count > store::kMaxMacros) return false;
     // A record that the reader would refuse indexes past the codes or the frame: nothing of
     // such a table is sent.
-    for (int c = 0; c < table.count; ++c) {
-        if (!store::IsValidRecord(table.macros[c])) {
-            return false;
-        }
-    }
+    for (int c = 0; c < table.count; ++c)
+        if (!store::IsValidRecord(table.macros[c])) return false;
     const store::CommandTable commands;
     std::array<std::uint8_t, kMaxMacroPayload> buffer{};
     for (int c = 0; c < table.count; ++c) {
         const std::uint16_t length =
             MacroPayload(commands, table.macros[c], c, start, buffer.data());
-        if (!Run(codec, buffer.data(), length, buffer.data(), kMacro)) {
-            return false;
-        }
+        if (!Run(codec, buffer.data(), length, buffer.data(), kMacro)) return false;
     }
     buffer[0] = 'E';
     return Run(codec, buffer.data(), 1, buffer.data(), kEnd);
@@ -151,35 +132,23 @@ bool TransferMacros(ComProtocol& codec, const store::MakroTable& table, std::uin
 
 bool QueryFirmwareVersion(ComProtocol& codec, std::uint16_t& version) {
     std::array<std::uint8_t, kVersion.capacity> buffer{'F'};
-    if (!Run(codec, buffer.data(), 1, buffer.data(), kVersion)) {
-        return false;
-    }
+    if (!Run(codec, buffer.data(), 1, buffer.data(), kVersion)) return false;
     version = static_cast<std::uint16_t>(buffer[4] << 8 | buffer[5]);
     return true;
 }
 
 bool QueryClock(ComProtocol& codec, std::array<std::uint8_t, 6>& clock) {
     std::array<std::uint8_t, kClock.capacity> buffer{'t'};
-    if (!Run(codec, buffer.data(), 1, buffer.data(), kClock)) {
-        return false;
-    }
-    for (std::size_t i = 0; i < clock.size(); ++i) {
-        clock[i] = buffer[4 + i];
-    }
+    if (!Run(codec, buffer.data(), 1, buffer.data(), kClock)) return false;
+    for (std::size_t i = 0; i < clock.size(); ++i) clock[i] = buffer[4 + i];
     return true;
 }
 
 bool LearnSender(ComProtocol& codec, const std::function<void()>& waiting, Telegram& telegram) {
     std::array<std::uint8_t, kLearn.capacity> buffer{'A'};
-    if (!Run(codec, buffer.data(), 1, buffer.data(), kLearn)) {
-        return false;
-    }
-    if (waiting) {
-        waiting();
-    }
-    if (!Receive(codec, buffer.data(), kTelegram)) {
-        return false;
-    }
+    if (!Run(codec, buffer.data(), 1, buffer.data(), kLearn)) return false;
+    if (waiting) waiting();
+    if (!Receive(codec, buffer.data(), kTelegram)) return false;
     telegram.houseCode = static_cast<std::uint16_t>(buffer[4] << 8 | buffer[5]);
     telegram.address = buffer[6];
     telegram.commandByte = buffer[7];
@@ -188,14 +157,10 @@ bool LearnSender(ComProtocol& codec, const std::function<void()>& waiting, Teleg
 
 bool SendCommandNow(ComProtocol& codec, std::uint16_t houseCode, std::uint8_t address,
                     std::uint8_t command, std::uint8_t timeByte) {
-    if (!store::IsRadioCommand(command)) {
-        return false;
-    }
+    if (!store::IsRadioCommand(command)) return false;
     const store::CommandTable commands;
     std::uint8_t code = commands.cmdCode[command] & static_cast<std::uint8_t>(~store::kTimeBit);
-    if (timeByte != store::kEndless) {
-        code |= store::kTimeBit;
-    }
+    if (timeByte != store::kEndless) code |= store::kTimeBit;
     std::array<std::uint8_t, kSendNow.capacity> buffer{'S',
                                                        static_cast<std::uint8_t>(houseCode >> 8),
                                                        static_cast<std::uint8_t>(houseCode & 0xFF),

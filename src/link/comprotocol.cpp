@@ -113,9 +113,7 @@ FrameReader::Step FrameReader::Verify() const {
         return Step::ChecksumFailed;
     }
     std::printf("Empfangen %d\n", static_cast<int>(m_length));
-    for (std::uint32_t i = 0; i < m_length; ++i) {
-        std::printf("0x%02x ", m_buffer[3 + i]);
-    }
+    for (std::uint32_t i = 0; i < m_length; ++i) std::printf("0x%02x ", m_buffer[3 + i]);
     std::printf("\n");
     return Step::Done;
 }
@@ -127,23 +125,17 @@ void ComProtocol::UpdateCrc(std::uint8_t byte) {
         const bool top = (crc & 0x8000) != 0;
         crc = static_cast<std::uint16_t>((crc << 1) | (byte >> 7));
         byte = static_cast<std::uint8_t>(byte << 1);
-        if (top) {
-            crc ^= 0x8005;
-        }
+        if (top) crc ^= 0x8005;
     }
 }
 
 bool ComProtocol::PutEscaped(std::uint8_t byte) {
     if (byte == kEscapeByte || byte == kStartByte) {
-        if (!port->Write(&kEscapeByte, 1)) {
-            return false;
-        }
+        if (!port->Write(&kEscapeByte, 1)) return false;
         UpdateCrc(kEscapeByte);
         byte |= 0x80;
     }
-    if (!port->Write(&byte, 1)) {
-        return false;
-    }
+    if (!port->Write(&byte, 1)) return false;
     UpdateCrc(byte);
     return true;
 }
@@ -151,37 +143,24 @@ bool ComProtocol::PutEscaped(std::uint8_t byte) {
 bool ComProtocol::SendFrame(const std::uint8_t* payload, std::uint16_t length,
                             std::uint32_t timeoutMs) {
     status = kStatusPortError;
-    if (!PortReady(*this)) {
-        return false;
-    }
+    if (!PortReady(*this)) return false;
     std::uint32_t saved = 0;
-    if (!port->GetTimeout(saved) || !port->SetTimeout(timeoutMs)) {
-        return false;
-    }
+    if (!port->GetTimeout(saved) || !port->SetTimeout(timeoutMs)) return false;
     crc = 0xFFFF;
-    if (!port->Write(&kStartByte, 1)) {
-        return false;
-    }
+    if (!port->Write(&kStartByte, 1)) return false;
     UpdateCrc(kStartByte);
     if (!PutEscaped(header) || !PutEscaped(static_cast<std::uint8_t>(length & 0xFF)) ||
-        !PutEscaped(static_cast<std::uint8_t>(length >> 8))) {
+        !PutEscaped(static_cast<std::uint8_t>(length >> 8)))
         return false;
-    }
-    for (std::uint16_t i = 0; i < length; ++i) {
-        if (!PutEscaped(payload[i])) {
-            return false;
-        }
-    }
+    for (std::uint16_t i = 0; i < length; ++i)
+        if (!PutEscaped(payload[i])) return false;
     UpdateCrc(0x00);
     UpdateCrc(0x00);
     const std::uint16_t checksum = crc;
     if (!PutEscaped(static_cast<std::uint8_t>(checksum & 0xFF)) ||
-        !PutEscaped(static_cast<std::uint8_t>(checksum >> 8))) {
+        !PutEscaped(static_cast<std::uint8_t>(checksum >> 8)))
         return false;
-    }
-    if (!port->SetTimeout(saved)) {
-        return false;
-    }
+    if (!port->SetTimeout(saved)) return false;
     status = kStatusOk;
     return true;
 }
@@ -191,14 +170,10 @@ bool ComProtocol::ReceiveFrame(std::uint8_t* buffer, std::uint32_t capacity, std
     status = kStatusOk;
     // Callers check the stored count, so it never keeps a value from before the call.
     count = 0;
-    if (!PortReady(*this)) {
-        return false;
-    }
+    if (!PortReady(*this)) return false;
     // A time-out in force that cannot be read is put back as the one every opening sets.
     std::uint32_t saved = kDefaultTimeoutMs;
-    if (!port->GetTimeout(saved)) {
-        saved = kDefaultTimeoutMs;
-    }
+    if (!port->GetTimeout(saved)) saved = kDefaultTimeoutMs;
     port->SetTimeout(timeoutMs);
     const Clock::time_point deadline = ReceiveDeadline(capacity, timeoutMs);
     crc = 0xFFFF;
@@ -210,9 +185,7 @@ bool ComProtocol::ReceiveFrame(std::uint8_t* buffer, std::uint32_t capacity, std
     std::uint32_t got = 0;
     while (port->Read(&b, 1, &got)) {
         lastCount = got;
-        if (got != 1) {
-            break;
-        }
+        if (got != 1) break;
         const FrameReader::Step step = frame.Take(b);
         if (step == FrameReader::Step::Done) {
             done = true;
@@ -234,16 +207,13 @@ bool ComProtocol::ReceiveFrame(std::uint8_t* buffer, std::uint32_t capacity, std
     }
     port->SetTimeout(saved);
     count = frame.Stored();
-    if (done) {
-        return true;
-    }
+    if (done) return true;
     // A read that brought no byte ends in a time-out; one that failed after bytes came, in a
     // port error, unless the frame had failed already.
-    if (lastCount == 0) {
+    if (lastCount == 0)
         status = kStatusTimeout;
-    } else if (status == kStatusOk) {
+    else if (status == kStatusOk)
         status = kStatusPortError;
-    }
     return false;
 }
 

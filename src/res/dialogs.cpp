@@ -135,9 +135,8 @@ constexpr std::array kDialogs{
 }  // namespace
 
 const window::DialogTemplate& DialogTemplate(int id) {
-    for (const auto& dialog : kDialogs) {
+    for (const auto& dialog : kDialogs)
         if (dialog.id == id) return dialog;
-    }
     throw std::out_of_range("no dialog template");
 }
 

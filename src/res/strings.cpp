@@ -34,9 +34,8 @@ constexpr std::array kStrings{
 }  // namespace
 
 const char* LoadString(int id) {
-    for (const auto& entry : kStrings) {
+    for (const auto& entry : kStrings)
         if (entry.id == id) return entry.text;
-    }
     return nullptr;
 }
 

@@ -77,9 +77,8 @@ std::string TwoDigits(unsigned value) {
 std::string FormatTime(std::uint8_t timeByte) {
     // Whole quarter seconds: the text keeps its point under a locale with a decimal comma.
     const unsigned quarters = static_cast<unsigned>(TimeFactor(timeByte)) << TimeBasis(timeByte);
-    if (quarters < 60 * 4) {
+    if (quarters < 60 * 4)
         return std::to_string(quarters / 4) + '.' + TwoDigits(quarters % 4 * 25) + " s";
-    }
     // The longest, 0xFF, is 34 hours: two digits each.
     const unsigned total = quarters / 4;
     return TwoDigits(total / 3600) + ':' + TwoDigits(total / 60 % 60) + ':' + TwoDigits(total % 60);

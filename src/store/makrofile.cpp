@@ -212,7 +212,8 @@ void ForEachEntry(const Location& at, const std::string& prefix, Visit visit) {
 
 bool AllDigits(std::string_view text) {
     return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+           std::all_of(
+               text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool SameBytes(int a, int b, off_t size) {

@@ -17,9 +17,8 @@ void InsertRow(window::ListCtrl& list, int row, const std::array<std::string, N>
 
 bool CMyListCtrl::Create(unsigned style, const window::Rect& rect, window::Wnd* parent, int id) {
     const bool created = window::ListCtrl::Create(style, rect, parent, id);
-    for (int c = 0; c < static_cast<int>(kMacroColumns.size()); ++c) {
+    for (int c = 0; c < static_cast<int>(kMacroColumns.size()); ++c)
         InsertColumn(c, kMacroColumns[c].header, window::LVCFMT_LEFT, kMacroColumns[c].width);
-    }
     return created;
 }
 

@@ -65,11 +65,10 @@ int CKorvoZantView::SelectedRow() const {
 }
 
 void CKorvoZantView::ReportOutcome(bool ok, const char* doneText) {
-    if (ok) {
+    if (ok)
         MessageBox(doneText, kDoneCaption, MB_ICONINFORMATION | MB_OK);
-    } else {
+    else
         MessageBox(kTransferErrorText, kTransferErrorCaption, MB_ICONHAND | MB_OK);
-    }
 }
 
 void CKorvoZantView::RebuildRows() {

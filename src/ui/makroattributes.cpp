@@ -37,9 +37,8 @@ constexpr std::array<int, store::kWeekdays> kWeekdayBoxes{
 constexpr int kInputEntries = store::kInputs + 1;
 
 bool IsWeekdayBox(int id) {
-    for (const int box : kWeekdayBoxes) {
+    for (const int box : kWeekdayBoxes)
         if (box == id) return true;
-    }
     return false;
 }
 
@@ -166,19 +165,17 @@ void CMakroAttributes::UpdateScheduleControls(bool weekday) {
     if (weekday) {
         const std::tm now = store::LocalTime(store::CurrentTime());
         SetPickerTime(now.tm_hour, now.tm_min);
-        if (CheckedWeekdays() != 0) {
+        if (CheckedWeekdays() != 0)
             interval->SetCheck(BST_UNCHECKED);
-        } else {
+        else
             picker->EnableWindow(false);
-        }
         return;
     }
     SetWeekdays(0);
-    if (interval->GetCheck() == BST_CHECKED) {
+    if (interval->GetCheck() == BST_CHECKED)
         SetPickerTime(0, 15);
-    } else {
+    else
         picker->EnableWindow(false);
-    }
 }
 
 void CMakroAttributes::OnTimeChanged() {
@@ -217,19 +214,16 @@ void CMakroAttributes::SetWeekdays(std::uint8_t flags) {
 
 std::uint8_t CMakroAttributes::CheckedWeekdays() const {
     std::uint8_t flags = 0;
-    for (int day = 0; day < store::kWeekdays; ++day) {
-        if (GetDlgItem<window::Button>(kWeekdayBoxes[day])->GetCheck() == BST_CHECKED) {
+    for (int day = 0; day < store::kWeekdays; ++day)
+        if (GetDlgItem<window::Button>(kWeekdayBoxes[day])->GetCheck() == BST_CHECKED)
             flags |= store::WeekdayFlag(day);
-        }
-    }
     return flags;
 }
 
 void CMakroAttributes::CollectSchedule(std::uint16_t& time, std::uint8_t& flags) const {
     flags = CheckedWeekdays();
-    if (GetDlgItem<window::Button>(res::IDC_INTERVALL)->GetCheck() == BST_CHECKED) {
+    if (GetDlgItem<window::Button>(res::IDC_INTERVALL)->GetCheck() == BST_CHECKED)
         flags |= store::kIntervalFlag;
-    }
     if (flags == 0) {
         time = store::kUnscheduled;
         return;

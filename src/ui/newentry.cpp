@@ -90,11 +90,10 @@ void CNewEntry::ShowTime(bool relist) {
     const bool timed = shown.basis >= 0;
     basis->EnableWindow(timed);
     zeit->EnableWindow(timed);
-    if (timed) {
+    if (timed)
         basis->SetCurSel(shown.basis);
-    } else {
+    else
         basis->SetWindowText(" ");
-    }
     zeit->SetWindowText(m_time.TimeText());
 }
 
@@ -125,13 +124,11 @@ bool CNewEntry::TestFields(std::uint32_t& houseCode, std::uint32_t& address) {
         accepted = false;
     };
     houseCode = GetDlgItemInt(res::IDC_AKTION_HAUSCODE, nullptr, false);
-    if (houseCode == 0 || store::ValidateDigits(houseCode, 8) != 0) {
+    if (houseCode == 0 || store::ValidateDigits(houseCode, 8) != 0)
         refuse(res::IDC_AKTION_HAUSCODE, kHouseCodeRule);
-    }
     address = GetDlgItemInt(res::IDC_AKTION_ADRESSE, nullptr, false);
-    if (address == 0 || store::ValidateDigits(address, 4) != 0) {
+    if (address == 0 || store::ValidateDigits(address, 4) != 0)
         refuse(res::IDC_AKTION_ADRESSE, kAddressRule);
-    }
     return accepted;
 }
 
@@ -141,11 +138,10 @@ void CNewEntry::OnOK() {
     if (!TestFields(houseCode, address)) return;
     const std::uint8_t command = SelectedCommand();
     const std::string comment = GetDlgItemText(res::IDC_KOMMENTAR);
-    if (m_isNew == 1) {
+    if (m_isNew == 1)
         ++m_store->table.macros[m_macroSlot].actionCount;
-    } else {
+    else
         m_actionList->DeleteItem(m_actionSlot);
-    }
     StoreAction(m_actionSlot, houseCode, address, command, comment);
     window::Dialog::OnOK();
 }

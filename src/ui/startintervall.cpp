@@ -15,9 +15,8 @@ CStartIntervall::CStartIntervall() : window::Dialog(res::DialogTemplate(res::IDD
 
 bool CStartIntervall::OnInitDialog() {
     // The picker starts at the current time, read through the program's clock.
-    if (auto* picker = GetDlgItem<window::DateTimeCtrl>(res::IDC_STARTZEIT)) {
+    if (auto* picker = GetDlgItem<window::DateTimeCtrl>(res::IDC_STARTZEIT))
         picker->SetTime(store::CurrentTime());
-    }
     return true;
 }
 

@@ -20,9 +20,7 @@ const Calls kConfigure = {"SetBaudRate 115200", "SetLineControl 2048", "SetFlowC
 
 Calls Concat(std::initializer_list<Calls> parts) {
     Calls all;
-    for (const Calls& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
+    for (const Calls& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 

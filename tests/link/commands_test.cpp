@@ -37,9 +37,7 @@ std::time_t Utc(int year, int month, int day, int hour, int minute, int second) 
 // The frames in a stream of written bytes: every unescaped 0x02 starts one.
 int Frames(const Bytes& wire) {
     int frames = 0;
-    for (const std::uint8_t b : wire) {
-        frames += b == 0x02 ? 1 : 0;
-    }
+    for (const std::uint8_t b : wire) frames += b == 0x02 ? 1 : 0;
     return frames;
 }
 
@@ -100,11 +98,10 @@ public:
         tzset();
     }
     ~ZoneGuard() {
-        if (m_had) {
+        if (m_had)
             setenv("TZ", m_old.c_str(), 1);
-        } else {
+        else
             unsetenv("TZ");
-        }
         tzset();
     }
 
@@ -257,16 +254,13 @@ TEST_F(CommandTest, FullMacroFillsTheLongestPayload) {
     store::MakroTable table;
     table.count = 1;
     table.macros[0].actionCount = store::kMaxActions;
-    for (auto& action : table.macros[0].actions) {
-        action = {0xE4E4, 0x1B, 17, 0x21, ""};
-    }
+    for (auto& action : table.macros[0].actions) action = {0xE4E4, 0x1B, 17, 0x21, ""};
     Reply({'D'});
     Reply({'E'});
     ASSERT_TRUE(TransferMacros(codec, table, 0x0800));
     Bytes payload{0x44, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0x00, 50, 0x08, 0x00};
-    for (int k = 0; k < store::kMaxActions; ++k) {
+    for (int k = 0; k < store::kMaxActions; ++k)
         payload.insert(payload.end(), {0xE4, 0xE4, 0x1B, 0x11, 0x21});
-    }
     ASSERT_EQ(payload.size(), 263u);
     Bytes expected = EncodeFrame(payload);
     const Bytes end = EncodeFrame({'E'});

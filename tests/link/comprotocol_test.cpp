@@ -89,9 +89,7 @@ TEST_F(CodecTest, UpdateCrcMatchesTheCommonCrc) {
     // The register over the wire bytes plus two zero bytes equals CRC-16/0x8005 from 0x800D.
     const Bytes wire{0x02, 0x00, 0x07, 0x00, 0x54, 0x10, 0x82, 0x10, 0x82, 0x24, 0x13, 0x45, 0x00};
     codec.crc = 0xFFFF;
-    for (const std::uint8_t b : wire) {
-        codec.UpdateCrc(b);
-    }
+    for (const std::uint8_t b : wire) codec.UpdateCrc(b);
     codec.UpdateCrc(0);
     codec.UpdateCrc(0);
     EXPECT_EQ(codec.crc, 0x896A);
@@ -152,9 +150,7 @@ struct ReceiveCase {
 
 std::vector<ScriptedBridge::ReadStep> Steps(const Bytes& bytes) {
     std::vector<ScriptedBridge::ReadStep> steps;
-    for (const std::uint8_t b : bytes) {
-        steps.push_back({kBridgeSuccess, {b}});
-    }
+    for (const std::uint8_t b : bytes) steps.push_back({kBridgeSuccess, {b}});
     return steps;
 }
 

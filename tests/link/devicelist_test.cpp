@@ -68,11 +68,10 @@ TEST(NaturalLessOrderTest, IsATotalOrderOverEveryNameOfTheTable) {
             if (a != b) {
                 EXPECT_NE(NaturalLess(a, b), NaturalLess(b, a)) << a << " / " << b;
             }
-            for (const std::string& c : names) {
+            for (const std::string& c : names)
                 if (NaturalLess(a, b) && NaturalLess(b, c)) {
                     EXPECT_TRUE(NaturalLess(a, c)) << a << " < " << b << " < " << c;
                 }
-            }
         }
     }
 }

@@ -21,9 +21,7 @@ public:
 
     bool Configure(std::uint32_t) override { return true; }
     bool Read(void* buffer, std::uint32_t length, std::uint32_t* count) override {
-        if (length != 1) {
-            std::abort();  // the codec reads one byte per call
-        }
+        if (length != 1) std::abort();  // the codec reads one byte per call
         if (static_cast<int>(m_next) == m_failAt) {
             ++m_next;
             return false;
@@ -63,9 +61,7 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 3) {
-        return 0;
-    }
+    if (size < 3) return 0;
     // Capacities from 0 to 511; the buffer is exactly that large so the sanitizer sees any
     // store beyond it.
     const std::uint32_t capacity = (data[0] | data[1] << 8) & 0x1FF;
@@ -76,15 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto buffer = std::make_unique<std::uint8_t[]>(capacity);
     std::uint32_t count = 0;
     const bool received = codec.ReceiveFrame(buffer.get(), capacity, count, 3000);
-    if (count > capacity || port.Timeout() != 500) {
-        std::abort();
-    }
+    if (count > capacity || port.Timeout() != 500) std::abort();
     if (received) {
         // A good frame holds header, length, payload and checksum exactly.
         const std::uint32_t length = buffer[1] | buffer[2] << 8;
-        if (count != length + 5 || codec.status != korvo::link::kStatusOk) {
-            std::abort();
-        }
+        if (count != length + 5 || codec.status != korvo::link::kStatusOk) std::abort();
     } else if (codec.status == korvo::link::kStatusOk) {
         std::abort();
     }

@@ -8,9 +8,7 @@
 #include "support/wire.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        return 2;
-    }
+    if (argc != 2) return 2;
     using Bytes = std::vector<std::uint8_t>;
     using korvo::testsupport::EncodeFrame;
     const auto seed = [](std::uint32_t capacity, std::uint8_t failAt, const Bytes& line) {
@@ -35,9 +33,7 @@ int main(int argc, char** argv) {
         std::ofstream out(folder / ("seed" + std::to_string(i)), std::ios::binary);
         out.write(reinterpret_cast<const char*>(seeds[i].data()),
                   static_cast<std::streamsize>(seeds[i].size()));
-        if (!out) {
-            return 1;
-        }
+        if (!out) return 1;
     }
     return 0;
 }

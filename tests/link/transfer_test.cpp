@@ -34,9 +34,8 @@ store::MakroTable ThreeMacros() {
     table.count = 3;
     store::Makro& third = table.macros[2];
     third.actionCount = store::kMaxActions;
-    for (auto& action : third.actions) {
+    for (auto& action : third.actions)
         action = {0x1B1B, 0x02, 17, 0x10, ""};  // bytes that need escapes
-    }
     return table;
 }
 
@@ -67,9 +66,8 @@ TEST_F(LineTest, WholeTableArrivesAsExactFrames) {
     ASSERT_TRUE(TransferMacros(codec, table, 8 << 8));
 
     Bytes third{0x44, 0x02, 0x00, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0x00, 50, 0x08, 0x00};
-    for (int k = 0; k < store::kMaxActions; ++k) {
+    for (int k = 0; k < store::kMaxActions; ++k)
         third.insert(third.end(), {0x1B, 0x1B, 0x02, 0x11, 0x10});
-    }
     const std::vector<Bytes> expected{
         kTimePayload,
         {0x44, 0x00, 0x1B, 0x1B, 0x1B, 0x11, 0x3E, 0x07, 0x1E, 0x00, 0x01, 0x08, 0x00, 0x1B, 0x1B,

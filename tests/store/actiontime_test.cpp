@@ -363,10 +363,9 @@ TEST(ActionTime, FactorEntriesByCommand) {
         {28, 29, {true, false}},
     };
     for (const Row& row : rows) {
-        for (int c = row.first; c <= row.last; ++c) {
+        for (int c = row.first; c <= row.last; ++c)
             for (const FactorEntries before : {FactorEntries{}, FactorEntries{false, true}})
                 EXPECT_EQ(FactorEntriesFor(c, before), row.entries) << c;
-        }
     }
     // A command without a time keeps the last entry and brings "aus" back.
     for (const int c : {19, 20, 21, 30}) {

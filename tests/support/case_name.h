@@ -9,9 +9,7 @@ namespace korvo::testsupport {
 // The name of a test case that types `text`, the same in every build: letters and digits as
 // they are, every other character spelt out, an empty text "Empty".
 inline std::string TextCaseName(std::string_view text) {
-    if (text.empty()) {
-        return "Empty";
-    }
+    if (text.empty()) return "Empty";
     std::string name;
     for (const char c : text) {
         if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {

@@ -107,9 +107,8 @@ std::vector<std::vector<std::uint8_t>> ControllerEmulator::Requests() const {
 std::string ControllerEmulator::Letters() const {
     std::lock_guard lock(m_mutex);
     std::string letters;
-    for (const auto& request : m_requests) {
+    for (const auto& request : m_requests)
         letters += request.empty() ? '?' : static_cast<char>(request.front());
-    }
     return letters;
 }
 
@@ -152,20 +151,14 @@ bool ControllerEmulator::WaitFor(Clock::time_point until) {
 // Reads what the line holds into the inbox, waiting at most timeoutNs for it to come.
 // false when the line is closed.
 bool ControllerEmulator::ReadLine(int timeoutNs) {
-    if (m_pty.Master() < 0) {
-        return false;
-    }
+    if (m_pty.Master() < 0) return false;
     pollfd entry{m_pty.Master(), POLLIN, 0};
     const timespec wait{timeoutNs / 1'000'000'000, timeoutNs % 1'000'000'000};
-    if (::ppoll(&entry, 1, &wait, nullptr) <= 0) {
-        return true;
-    }
+    if (::ppoll(&entry, 1, &wait, nullptr) <= 0) return true;
     std::uint8_t chunk[512];
     const ssize_t n = ::read(m_pty.Master(), chunk, sizeof chunk);
     const auto seen = Clock::now();
-    for (ssize_t i = 0; i < n; ++i) {
-        m_inbox.emplace_back(chunk[i], seen);
-    }
+    for (ssize_t i = 0; i < n; ++i) m_inbox.emplace_back(chunk[i], seen);
     return true;
 }
 
@@ -174,21 +167,17 @@ bool ControllerEmulator::ReadLine(int timeoutNs) {
 bool ControllerEmulator::WaitLine(Clock::time_point until) {
     for (auto now = Clock::now(); now < until && !m_stop; now = Clock::now()) {
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
-        if (!ReadLine(static_cast<int>(std::min<long long>(left, 20'000'000)))) {
-            return false;
-        }
+        if (!ReadLine(static_cast<int>(std::min<long long>(left, 20'000'000)))) return false;
     }
     return !m_stop;
 }
 
 bool ControllerEmulator::TakeByte(std::uint8_t& byte) {
-    while (m_inbox.empty()) {
+    while (m_inbox.empty())
         if (m_stop ||
             !ReadLine(static_cast<int>(
-                std::chrono::duration_cast<std::chrono::nanoseconds>(kPollSlice).count()))) {
+                std::chrono::duration_cast<std::chrono::nanoseconds>(kPollSlice).count())))
             return false;
-        }
-    }
     const auto [value, arrival] = m_inbox.front();
     m_inbox.pop_front();
     byte = value;
@@ -217,9 +206,7 @@ void ControllerEmulator::SendBytes(const std::vector<std::uint8_t>& wire) {
         std::size_t chunk = wire.size() - sent;
         if (paced) {
             m_lineOut = std::max(m_lineOut, Clock::now()) + kByteTime;
-            if (!WaitFor(m_lineOut)) {
-                return;
-            }
+            if (!WaitFor(m_lineOut)) return;
             chunk = 1;
         }
         const ssize_t n = ::write(m_pty.Master(), wire.data() + sent, chunk);
@@ -250,13 +237,10 @@ void ControllerEmulator::SendNoise() {
     for (auto now = start; now < end && m_pty.Master() >= 0; now = Clock::now()) {
         const auto due = static_cast<std::uint64_t>((now - start) / kByteTime) + 1;
         chunk.clear();
-        for (; sent < due; ++sent) {
+        for (; sent < due; ++sent)
             chunk.push_back(static_cast<std::uint8_t>(0x55 ^ ((sent & 0x0F) << 4)));
-        }
         SendBytes(chunk);
-        if (!WaitFor(std::min(end, now + std::chrono::milliseconds(1)))) {
-            return;
-        }
+        if (!WaitFor(std::min(end, now + std::chrono::milliseconds(1)))) return;
     }
 }
 
@@ -269,9 +253,7 @@ void ControllerEmulator::SendTrickle(const std::vector<std::uint8_t>& wire) {
     }
     const auto start = Clock::now();
     for (std::size_t i = 0; i < wire.size(); ++i) {
-        if (!WaitFor(start + i * gap)) {
-            return;
-        }
+        if (!WaitFor(start + i * gap)) return;
         SendBytes({wire[i]});
     }
 }
@@ -285,12 +267,9 @@ void ControllerEmulator::WaitUntilRead() {
     int pending = 0;
     while (!m_stop && Clock::now() < deadline) {
         if (Clock::now() >= landed &&
-            (::ioctl(m_pty.Slave(), FIONREAD, &pending) != 0 || pending == 0)) {
+            (::ioctl(m_pty.Slave(), FIONREAD, &pending) != 0 || pending == 0))
             return;
-        }
-        if (!WaitFor(Clock::now() + std::chrono::milliseconds(1))) {
-            return;
-        }
+        if (!WaitFor(Clock::now() + std::chrono::milliseconds(1))) return;
     }
 }
 
@@ -332,14 +311,11 @@ void ControllerEmulator::Reply(std::vector<std::uint8_t> payload, Fault fault) {
                 std::lock_guard lock(m_mutex);
                 delay = m_lateDelay;
             }
-            if (!WaitFor(Clock::now() + delay)) {
-                break;
-            }
-            if (fault == Fault::Late) {
+            if (!WaitFor(Clock::now() + delay)) break;
+            if (fault == Fault::Late)
                 SendBytes(EncodeFrame(payload));
-            } else {
+            else
                 SendTrickle(EncodeFrame(payload));
-            }
             break;
         }
         case Fault::HangUp:
@@ -349,9 +325,7 @@ void ControllerEmulator::Reply(std::vector<std::uint8_t> payload, Fault fault) {
             break;
         case Fault::Noise:
             SendNoise();
-            if (!m_stop) {
-                SendBytes(EncodeFrame(payload));
-            }
+            if (!m_stop) SendBytes(EncodeFrame(payload));
             break;
     }
 }
@@ -363,9 +337,8 @@ void ControllerEmulator::Answer(const std::vector<std::uint8_t>& request) {
         std::lock_guard lock(m_mutex);
         switch (letter) {
             case 'T':
-                if (request.size() >= 7) {
+                if (request.size() >= 7)
                     std::copy(request.begin() + 1, request.begin() + 7, m_clock.begin());
-                }
                 reply = {0x06};
                 break;
             case 'D':
@@ -384,9 +357,7 @@ void ControllerEmulator::Answer(const std::vector<std::uint8_t>& request) {
         }
     }
     Reply(reply, TakeFault(letter));
-    if (letter != 'A' || m_pty.Master() < 0) {
-        return;
-    }
+    if (letter != 'A' || m_pty.Master() < 0) return;
     std::chrono::milliseconds delay{};
     std::vector<std::uint8_t> telegram;
     {
@@ -396,9 +367,7 @@ void ControllerEmulator::Answer(const std::vector<std::uint8_t>& request) {
                     static_cast<std::uint8_t>(m_telegramHouse & 0xFF), m_telegramAddress,
                     m_telegramCommand};
     }
-    if (WaitFor(Clock::now() + delay)) {
-        Reply(telegram, TakeFault('a'));
-    }
+    if (WaitFor(Clock::now() + delay)) Reply(telegram, TakeFault('a'));
 }
 
 void ControllerEmulator::Run() {
@@ -406,25 +375,15 @@ void ControllerEmulator::Run() {
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::uint8_t byte = 0;
     while (TakeByte(byte)) {
-        if (byte != 0x02) {
-            continue;
-        }
+        if (byte != 0x02) continue;
         std::vector<std::uint8_t> wire{0x02};
         // One byte of the frame, unescaped; the checksum covers the bytes as sent.
         auto next = [&](std::uint8_t& value, bool counted) {
-            if (!TakeByte(value)) {
-                return false;
-            }
+            if (!TakeByte(value)) return false;
             if (value == 0x10) {
-                if (counted) {
-                    wire.push_back(value);
-                }
-                if (!TakeByte(value)) {
-                    return false;
-                }
-                if (counted) {
-                    wire.push_back(value);
-                }
+                if (counted) wire.push_back(value);
+                if (!TakeByte(value)) return false;
+                if (counted) wire.push_back(value);
                 value &= 0x7F;
             } else if (counted) {
                 wire.push_back(value);
@@ -434,18 +393,11 @@ void ControllerEmulator::Run() {
         std::uint8_t header = 0;
         std::uint8_t low = 0;
         std::uint8_t high = 0;
-        if (!next(header, true) || !next(low, true) || !next(high, true)) {
-            return;
-        }
+        if (!next(header, true) || !next(low, true) || !next(high, true)) return;
         std::vector<std::uint8_t> payload(static_cast<std::size_t>(low | high << 8));
-        for (auto& value : payload) {
-            if (!next(value, true)) {
-                return;
-            }
-        }
-        if (!next(low, false) || !next(high, false)) {
-            return;
-        }
+        for (auto& value : payload)
+            if (!next(value, true)) return;
+        if (!next(low, false) || !next(high, false)) return;
         if (payload.empty() || static_cast<std::uint16_t>(low | high << 8) != WireChecksum(wire)) {
             std::lock_guard lock(m_mutex);
             ++m_badRequests;
@@ -457,9 +409,7 @@ void ControllerEmulator::Run() {
         }
         m_changed.notify_all();
         Answer(payload);
-        if (m_pty.Master() < 0) {
-            return;
-        }
+        if (m_pty.Master() < 0) return;
     }
 }
 

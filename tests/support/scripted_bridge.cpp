@@ -21,9 +21,7 @@ void ScriptedBridge::Fail(const std::string& call, int result, int nth) {
 }
 
 void ScriptedBridge::QueueBytes(const std::vector<std::uint8_t>& bytes, int result) {
-    for (const std::uint8_t byte : bytes) {
-        reads.push_back({result, {byte}});
-    }
+    for (const std::uint8_t byte : bytes) reads.push_back({result, {byte}});
 }
 
 void ScriptedBridge::ShortWrite(int nth, std::uint32_t accepted) {
@@ -39,9 +37,7 @@ int ScriptedBridge::Count(const std::string& prefix) const {
 int ScriptedBridge::Result(const std::string& call) {
     const int nth = ++m_made[call];
     const auto found = m_failures.find(call);
-    if (found == m_failures.end()) {
-        return link::kBridgeSuccess;
-    }
+    if (found == m_failures.end()) return link::kBridgeSuccess;
     const auto scripted = found->second.find(nth);
     return scripted == found->second.end() ? link::kBridgeSuccess : scripted->second;
 }
@@ -49,21 +45,15 @@ int ScriptedBridge::Result(const std::string& call) {
 int ScriptedBridge::GetNumDevices(std::uint32_t* count) {
     calls.push_back("GetNumDevices");
     const int result = Result("GetNumDevices");
-    if (result == link::kBridgeSuccess) {
-        *count = static_cast<std::uint32_t>(devices.size());
-    }
+    if (result == link::kBridgeSuccess) *count = static_cast<std::uint32_t>(devices.size());
     return result;
 }
 
 int ScriptedBridge::GetProductString(std::uint32_t index, char* buffer, int option) {
     calls.push_back("GetProductString " + std::to_string(index) + " " + std::to_string(option));
     const int result = Result("GetProductString");
-    if (result != link::kBridgeSuccess) {
-        return result;
-    }
-    if (index >= devices.size()) {
-        return 0xFF;
-    }
+    if (result != link::kBridgeSuccess) return result;
+    if (index >= devices.size()) return 0xFF;
     const Device& device = devices[index];
     const std::string& text = option == link::kBridgeDescription ? device.description
                               : option == link::kBridgeVendorId  ? device.vendorId
@@ -77,9 +67,8 @@ int ScriptedBridge::GetProductString(std::uint32_t index, char* buffer, int opti
 int ScriptedBridge::Open(std::uint32_t index, link::BridgeHandle* handle) {
     calls.push_back("Open " + std::to_string(index));
     const int result = Result("Open");
-    if (result == link::kBridgeSuccess) {
+    if (result == link::kBridgeSuccess)
         *handle = kFirstHandle + static_cast<link::BridgeHandle>(index);
-    }
     return result;
 }
 
@@ -98,9 +87,7 @@ int ScriptedBridge::Read(link::BridgeHandle, void* buffer, std::uint32_t length,
     ReadStep step = reads.front();
     reads.pop_front();
     const std::size_t size = std::min<std::size_t>(step.bytes.size(), length);
-    if (size > 0) {
-        std::memcpy(buffer, step.bytes.data(), size);
-    }
+    if (size > 0) std::memcpy(buffer, step.bytes.data(), size);
     *read = static_cast<std::uint32_t>(size);
     return step.result;
 }

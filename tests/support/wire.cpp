@@ -25,9 +25,8 @@ std::uint16_t WireChecksum(const std::vector<std::uint8_t>& wire) {
     std::uint16_t crc = 0x800D;
     for (const std::uint8_t byte : wire) {
         crc ^= static_cast<std::uint16_t>(byte << 8);
-        for (int bit = 0; bit < 8; ++bit) {
+        for (int bit = 0; bit < 8; ++bit)
             crc = static_cast<std::uint16_t>((crc & 0x8000) != 0 ? (crc << 1) ^ 0x8005 : crc << 1);
-        }
     }
     return crc;
 }
@@ -35,9 +34,7 @@ std::uint16_t WireChecksum(const std::vector<std::uint8_t>& wire) {
 std::vector<std::uint8_t> EncodeFrame(const std::vector<std::uint8_t>& payload,
                                       std::uint16_t checksumDelta) {
     std::vector<std::uint8_t> wire = Head(payload.size());
-    for (const std::uint8_t byte : payload) {
-        PutEscaped(wire, byte);
-    }
+    for (const std::uint8_t byte : payload) PutEscaped(wire, byte);
     const auto checksum = static_cast<std::uint16_t>(WireChecksum(wire) + checksumDelta);
     PutEscaped(wire, static_cast<std::uint8_t>(checksum & 0xFF));
     PutEscaped(wire, static_cast<std::uint8_t>(checksum >> 8));
@@ -46,9 +43,7 @@ std::vector<std::uint8_t> EncodeFrame(const std::vector<std::uint8_t>& payload,
 
 std::vector<std::uint8_t> EncodeFramePrefix(const std::vector<std::uint8_t>& payload) {
     std::vector<std::uint8_t> wire = Head(payload.size());
-    if (!payload.empty()) {
-        PutEscaped(wire, payload.front());
-    }
+    if (!payload.empty()) PutEscaped(wire, payload.front());
     return wire;
 }
 

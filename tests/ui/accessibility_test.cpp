@@ -99,12 +99,10 @@ TEST_P(ScreenReader, AnnouncesEveryControlByItsLabelOrItsOwnText) {
             if (TakesInput(r.role)) {
                 EXPECT_NE(r.Announced(), "") << DescribeAloud(d);
             }
-            for (const auto& control : d.Template().controls) {
+            for (const auto& control : d.Template().controls)
                 if (control.id != window::kNoId &&
-                    r.object == window::NativeWidget(*d.GetDlgItem(control.id))) {
+                    r.object == window::NativeWidget(*d.GetDlgItem(control.id)))
                     ++withId;
-                }
-            }
         }
         EXPECT_EQ(withId, c.controls.size()) << "every control with an id has a row";
         d.EndDialog(window::IDCANCEL);
@@ -176,11 +174,10 @@ TEST(ScreenReaderTemplates, NameEveryInput) {
         UiDriver driver;
         window::Dialog dialog(t);
         driver.Expect(t.id, [](window::Dialog& d) {
-            for (const ReadControl& r : ReadAloud(d)) {
+            for (const ReadControl& r : ReadAloud(d))
                 if (TakesInput(r.role)) {
                     EXPECT_NE(r.Announced(), "") << DescribeAloud(d);
                 }
-            }
             d.EndDialog(window::IDCANCEL);
         });
         dialog.DoModal();

@@ -169,14 +169,12 @@ TEST_F(Controls, EditsTakeCodePage1252OnlyAndNoMoreThanTheirLimit) {
             if (c.limit) d.GetDlgItem<window::Edit>(c.id)->SetLimitText(c.limit);
             QWidget* field = Widget(d, c.id);
             Type(d, c.id, "");
-            for (const QChar ch : QString::fromUtf8(c.typed)) {
-                if (ch == '\n') {
+            for (const QChar ch : QString::fromUtf8(c.typed))
+                if (ch == '\n')
                     QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
-                } else {
+                else
                     QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch),
                                         Qt::NoModifier);
-                }
-            }
             EXPECT_EQ(d.GetDlgItemText(c.id), c.expected);
             d.EndDialog(window::IDCANCEL);
         });
@@ -201,13 +199,11 @@ void Enter(QWidget* field, const std::string& utf8, Entry how) {
         PasteHere(field, utf8);
         return;
     }
-    for (const char32_t c : QString::fromStdString(utf8).toUcs4()) {
-        if (c == U'\n') {
+    for (const char32_t c : QString::fromStdString(utf8).toUcs4())
+        if (c == U'\n')
             QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
-        } else {
+        else
             TypeHere(field, QString::fromUcs4(&c, 1).toStdString());
-        }
-    }
 }
 
 // Moves the cursor behind the field's text.
@@ -301,9 +297,8 @@ TEST_F(Controls, MultiLineEditShowsEveryLineEndAsABreakAndReadsItBackAsItWas) {
         auto* plain = qobject_cast<QPlainTextEdit*>(Widget(d, kMulti));
         EXPECT_EQ(plain->toPlainText().left(10), QStringLiteral("a\nb\nc\nd\n\ne"));
         int lines = 0;
-        for (QTextBlock b = plain->document()->begin(); b.isValid(); b = b.next()) {
+        for (QTextBlock b = plain->document()->begin(); b.isValid(); b = b.next())
             lines += b.layout()->lineCount();
-        }
         EXPECT_EQ(lines, 6);
         EXPECT_FALSE(plain->document()->isUndoAvailable());
         d.EndDialog(window::IDCANCEL);
@@ -565,9 +560,8 @@ TEST_F(Controls, UpdateWindowPutsTheNewTextOnTheScreenAtOnce) {
 TEST_F(Controls, AFieldIsNamedByTheLabelBesideIt) {
     Run([](window::Dialog& d) {
         const auto announced = [&d](int id) {
-            for (const ReadControl& r : ReadAloud(d)) {
+            for (const ReadControl& r : ReadAloud(d))
                 if (r.object == Widget(d, id)) return r.Announced();
-            }
             return std::string("(not read)");
         };
         EXPECT_EQ(announced(kList), "Mitte");

@@ -80,9 +80,8 @@ TEST_F(MainFrame, HasToolbar128InOrderWithTheTips) {
 // The tool bars a screen reader finds below `iface`.
 void FindToolBars(QAccessibleInterface* iface, std::vector<QAccessibleInterface*>& bars) {
     if (iface->role() == QAccessible::ToolBar) bars.push_back(iface);
-    for (int i = 0; i < iface->childCount(); ++i) {
+    for (int i = 0; i < iface->childCount(); ++i)
         if (QAccessibleInterface* child = iface->child(i)) FindToolBars(child, bars);
-    }
 }
 
 // A screen reader finds one tool bar in the window, each command of it by its name, and

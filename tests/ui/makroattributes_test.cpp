@@ -69,9 +69,8 @@ bool Checked(window::Dialog& d, int id) {
 
 std::vector<int> CheckedBoxes(window::Dialog& d) {
     std::vector<int> checked;
-    for (const int id : kScheduleBoxes) {
+    for (const int id : kScheduleBoxes)
         if (Checked(d, id)) checked.push_back(id);
-    }
     return checked;
 }
 
@@ -223,9 +222,8 @@ TEST_F(MacroDialog, NeuOpensWithTheDefaultsAndResetsTheSlotsActions) {
         window::ListCtrl& actions = Actions(d);
         EXPECT_EQ(actions.GetItemCount(), 0);
         std::vector<std::pair<std::string, int>> columns;
-        for (int c = 0; c < actions.GetColumnCount(); ++c) {
+        for (int c = 0; c < actions.GetColumnCount(); ++c)
             columns.emplace_back(actions.GetColumnHeading(c), actions.GetColumnWidth(c));
-        }
         EXPECT_EQ(columns, (std::vector<std::pair<std::string, int>>{{"Hauscode", 65},
                                                                      {"Adresse", 55},
                                                                      {"Befehl", 185},
@@ -1083,11 +1081,10 @@ TEST_P(ListButtons, ChangeTheRecordAndLeaveNoRowSelected) {
     Rows rowsAfter;
     OpenAbc(c.newMacro, [&](window::Dialog& d) {
         const Rows before = ActionRows(d);
-        if (c.selected >= 0) {
+        if (c.selected >= 0)
             SelectRows(Actions(d), {c.selected});
-        } else {
+        else
             SelectRows(Actions(d), {});
-        }
         ASSERT_EQ(Actions(d).GetSelectedCount(), c.selected >= 0 ? 1 : 0);
         Click(d, c.button);
         EXPECT_EQ(CommentColumn(d), c.after);

@@ -175,11 +175,10 @@ protected:
             m_actionRows = rows;
             m_macroDialog = &m;
             driver.Expect(res::IDD_NEWENTRY, script);
-            if (action < 0) {
+            if (action < 0)
                 Click(m, res::IDC_AKTION_NEU);
-            } else {
+            else
                 DoubleClickRow(*rows, action);
-            }
             m_actionRows = nullptr;
             m_macroDialog = nullptr;
             EXPECT_EQ(DatBytes(), m_dat) << "the action dialog wrote Makro.dat";
@@ -615,15 +614,13 @@ TEST_P(KeptComment, ReachesTheRecordByteForByte) {
             ASSERT_NE(field, nullptr);
             field->setFocus();
             QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
-            for (const char32_t ch : QString::fromStdString(c.typed).toUcs4()) {
-                if (ch == U'\n') {
+            for (const char32_t ch : QString::fromStdString(c.typed).toUcs4())
+                if (ch == U'\n')
                     QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
-                } else if (ch == U'\b') {
+                else if (ch == U'\b')
                     QTest::keyClick(field, Qt::Key_Backspace);
-                } else {
+                else
                     TypeHere(field, QString::fromUcs4(&ch, 1).toStdString());
-                }
-            }
             EXPECT_EQ(field->toPlainText().toStdString(), c.shown);
             Click(d, window::IDOK);
         },

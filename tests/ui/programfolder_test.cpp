@@ -56,11 +56,10 @@ protected:
     }
     void TearDown() override {
         fs::current_path(m_cwd);
-        if (m_path) {
+        if (m_path)
             ::setenv("PATH", m_path->c_str(), 1);
-        } else {
+        else
             ::unsetenv("PATH");
-        }
         fs::remove_all(m_folder);
     }
     std::string m_folder;
@@ -73,11 +72,10 @@ class StartPath : public StartFolder, public ::testing::WithParamInterface<Start
 TEST_P(StartPath, NamesTheFolderOfTheExecutableAsTheSystemFoundIt) {
     const StartCase& c = GetParam();
     fs::current_path(m_folder + "/" + c.workingFolder);
-    if (c.path) {
+    if (c.path)
         ::setenv("PATH", Expand(*c.path, m_folder).c_str(), 1);
-    } else {
+    else
         ::unsetenv("PATH");
-    }
     EXPECT_EQ(FolderOfStartPath(Expand(c.argv0, m_folder).c_str()), Expand(c.folder, m_folder));
 }
 

@@ -84,9 +84,8 @@ store::MakroTable NumberedTable(int n) {
 void WriteTable(const store::MakroTable& table, const std::string& folder) {
     store::MakroTable copy = table;
     copy.folder = folder;
-    if (!store::SaveTable(copy, store::MakroFilePath(copy))) {
+    if (!store::SaveTable(copy, store::MakroFilePath(copy)))
         throw std::runtime_error("cannot write Makro.dat");
-    }
 }
 
 std::string ReadFile(const std::string& path) {

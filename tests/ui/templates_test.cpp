@@ -200,10 +200,9 @@ TEST_P(Templates, BuildWithTemplateTabOrderAndWholeTexts) {
             tabStops.push_back(window::NativeWidget(*d.GetDlgItem(c.id)));
         }
         std::vector<QWidget*> chain;
-        for (QWidget* w = top->nextInFocusChain(); w != top; w = w->nextInFocusChain()) {
+        for (QWidget* w = top->nextInFocusChain(); w != top; w = w->nextInFocusChain())
             if (std::find(tabStops.begin(), tabStops.end(), w) != tabStops.end())
                 chain.push_back(w);
-        }
         EXPECT_EQ(chain, tabStops);
         for (QWidget* w : tabStops) EXPECT_EQ(w->focusPolicy(), Qt::StrongFocus);
 

@@ -201,9 +201,8 @@ const char* RoleName(QAccessible::Role role) {
 }
 
 std::string OneLine(std::string text) {
-    for (char& c : text) {
+    for (char& c : text)
         if (c == '\n') c = '|';
-    }
     return text;
 }
 

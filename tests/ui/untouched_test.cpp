@@ -112,13 +112,12 @@ private:
             case 2: m.flags = 0x80; break;
             default: m.flags = static_cast<std::uint8_t>(0x80 | weekdays); break;
         }
-        if (m.flags == 0) {
+        if (m.flags == 0)
             m.time = store::kUnscheduled;
-        } else if (OneIn(4)) {
+        else if (OneIn(4))
             m.time = static_cast<std::uint16_t>(Below(15));  // an interval below 00:15
-        } else {
+        else
             m.time = static_cast<std::uint16_t>(Below(24) << 8 | Below(60));
-        }
         m.input = static_cast<std::uint8_t>(Below(7));
         m.actionCount = actions >= 0 ? actions : static_cast<int>(OneIn(5) ? 50 : Below(51));
         for (int a = 0; a < m.actionCount; ++a) m.actions[a] = Action();
@@ -227,9 +226,8 @@ TEST_P(Untouched, ActionDialogOkKeepsTheAction) {
     store::MakroTable expected = table;
     for (int slot = 0; slot < table.count; ++slot) {
         store::Makro& after = expected.macros[slot];
-        for (int k = 0; k < after.actionCount; ++k) {
+        for (int k = 0; k < after.actionCount; ++k)
             after.actions[k] = AfterActionDialog(after.actions[k]);
-        }
         driver.Expect(res::IDD_MAKROATTRIBUTES, [this, &after](window::Dialog& m) {
             auto* rows = m.GetDlgItem<window::ListCtrl>(res::IDC_AKTIONEN);
             ASSERT_NE(rows, nullptr);

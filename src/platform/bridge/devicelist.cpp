@@ -30,31 +30,21 @@ bool NaturalLess(const std::string& a, const std::string& b) {
             std::isdigit(static_cast<unsigned char>(b[j]))) {
             std::size_t ei = i;
             std::size_t ej = j;
-            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) {
-                ++ei;
-            }
-            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) {
-                ++ej;
-            }
+            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
+            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
             const std::string na = a.substr(i, ei - i);
             const std::string nb = b.substr(j, ej - j);
             const std::size_t za = na.find_first_not_of('0');
             const std::size_t zb = nb.find_first_not_of('0');
             const std::string va = za == std::string::npos ? "" : na.substr(za);
             const std::string vb = zb == std::string::npos ? "" : nb.substr(zb);
-            if (va.size() != vb.size()) {
-                return va.size() < vb.size();
-            }
-            if (va != vb) {
-                return va < vb;
-            }
+            if (va.size() != vb.size()) return va.size() < vb.size();
+            if (va != vb) return va < vb;
             i = ei;
             j = ej;
             continue;
         }
-        if (a[i] != b[j]) {
-            return a[i] < b[j];
-        }
+        if (a[i] != b[j]) return a[i] < b[j];
         ++i;
         ++j;
     }
@@ -64,28 +54,21 @@ bool NaturalLess(const std::string& a, const std::string& b) {
 std::vector<DeviceInfo> UdevDevices() {
     std::vector<DeviceInfo> devices;
     Udev context(udev_new());
-    if (!context) {
-        return devices;
-    }
+    if (!context) return devices;
     UdevEnumerate enumerate(udev_enumerate_new(context.get()));
     if (!enumerate || udev_enumerate_add_match_subsystem(enumerate.get(), "tty") < 0 ||
-        udev_enumerate_scan_devices(enumerate.get()) < 0) {
+        udev_enumerate_scan_devices(enumerate.get()) < 0)
         return devices;
-    }
     udev_list_entry* entry = nullptr;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
         UdevDevice tty(
             udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
-        if (!tty) {
-            continue;
-        }
+        if (!tty) continue;
         const char* node = udev_device_get_devnode(tty.get());
         // The parent belongs to the tty and is released with it.
         udev_device* usb =
             udev_device_get_parent_with_subsystem_devtype(tty.get(), "usb", "usb_device");
-        if (node == nullptr || usb == nullptr) {
-            continue;
-        }
+        if (node == nullptr || usb == nullptr) continue;
         devices.push_back({node, Text(udev_device_get_sysattr_value(usb, "product")),
                            Text(udev_device_get_sysattr_value(usb, "idVendor")),
                            Text(udev_device_get_sysattr_value(usb, "idProduct"))});

@@ -15,9 +15,7 @@ LinuxBridge::LinuxBridge(DeviceSource source) : m_source(std::move(source)) {}
 LinuxBridge::~LinuxBridge() = default;
 
 int LinuxBridge::GetNumDevices(std::uint32_t* count) {
-    if (count == nullptr) {
-        return kInvalidParameterResult;
-    }
+    if (count == nullptr) return kInvalidParameterResult;
     m_devices = m_source ? m_source() : std::vector<DeviceInfo>{};
     m_listed = true;
     *count = static_cast<std::uint32_t>(m_devices.size());
@@ -34,13 +32,9 @@ const DeviceInfo* LinuxBridge::Device(std::uint32_t index) {
 }
 
 int LinuxBridge::GetProductString(std::uint32_t index, char* buffer, int option) {
-    if (buffer == nullptr) {
-        return kInvalidParameterResult;
-    }
+    if (buffer == nullptr) return kInvalidParameterResult;
     const DeviceInfo* device = Device(index);
-    if (device == nullptr) {
-        return kDeviceNotFoundResult;
-    }
+    if (device == nullptr) return kDeviceNotFoundResult;
     const std::string* text = nullptr;
     switch (option) {
         case link::kBridgeDescription: text = &device->description; break;
@@ -55,18 +49,12 @@ int LinuxBridge::GetProductString(std::uint32_t index, char* buffer, int option)
 }
 
 int LinuxBridge::Open(std::uint32_t index, link::BridgeHandle* handle) {
-    if (handle == nullptr) {
-        return kInvalidParameterResult;
-    }
+    if (handle == nullptr) return kInvalidParameterResult;
     *handle = link::kInvalidHandle;
     const DeviceInfo* device = Device(index);
-    if (device == nullptr) {
-        return kDeviceNotFoundResult;
-    }
+    if (device == nullptr) return kDeviceNotFoundResult;
     auto port = std::make_unique<TtyPort>(device->node);
-    if (!port->IsOpen()) {
-        return kDeviceNotFoundResult;
-    }
+    if (!port->IsOpen()) return kDeviceNotFoundResult;
     *handle = m_nextHandle++;
     m_ports.emplace(*handle, std::move(port));
     return link::kBridgeSuccess;
@@ -84,12 +72,8 @@ TtyPort* LinuxBridge::Find(link::BridgeHandle handle) {
 int LinuxBridge::Read(link::BridgeHandle handle, void* buffer, std::uint32_t length,
                       std::uint32_t* read) {
     TtyPort* port = Find(handle);
-    if (port == nullptr) {
-        return kInvalidHandleResult;
-    }
-    if (read == nullptr || (buffer == nullptr && length > 0)) {
-        return kInvalidParameterResult;
-    }
+    if (port == nullptr) return kInvalidHandleResult;
+    if (read == nullptr || (buffer == nullptr && length > 0)) return kInvalidParameterResult;
     switch (port->Read(static_cast<std::uint8_t*>(buffer), length, m_readTimeoutMs, *read)) {
         case TtyPort::Io::Ok: return link::kBridgeSuccess;
         case TtyPort::Io::TimedOut: return link::kBridgeReadTimeout;
@@ -101,12 +85,8 @@ int LinuxBridge::Read(link::BridgeHandle handle, void* buffer, std::uint32_t len
 int LinuxBridge::Write(link::BridgeHandle handle, const void* buffer, std::uint32_t length,
                        std::uint32_t* written) {
     TtyPort* port = Find(handle);
-    if (port == nullptr) {
-        return kInvalidHandleResult;
-    }
-    if (written == nullptr || (buffer == nullptr && length > 0)) {
-        return kInvalidParameterResult;
-    }
+    if (port == nullptr) return kInvalidHandleResult;
+    if (written == nullptr || (buffer == nullptr && length > 0)) return kInvalidParameterResult;
     switch (
         port->Write(static_cast<const std::uint8_t*>(buffer), length, m_writeTimeoutMs, *written)) {
         case TtyPort::Io::Ok: return link::kBridgeSuccess;
@@ -119,9 +99,7 @@ int LinuxBridge::Write(link::BridgeHandle handle, const void* buffer, std::uint3
 int LinuxBridge::FlushBuffers(link::BridgeHandle handle, std::uint8_t transmit,
                               std::uint8_t receive) {
     TtyPort* port = Find(handle);
-    if (port == nullptr) {
-        return kInvalidHandleResult;
-    }
+    if (port == nullptr) return kInvalidHandleResult;
     return port->Flush(transmit != 0, receive != 0) ? link::kBridgeSuccess
                                                     : kInvalidParameterResult;
 }
@@ -133,9 +111,7 @@ int LinuxBridge::SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
 }
 
 int LinuxBridge::GetTimeouts(std::uint32_t* readMs, std::uint32_t* writeMs) {
-    if (readMs == nullptr || writeMs == nullptr) {
-        return kInvalidParameterResult;
-    }
+    if (readMs == nullptr || writeMs == nullptr) return kInvalidParameterResult;
     *readMs = m_readTimeoutMs;
     *writeMs = m_writeTimeoutMs;
     return link::kBridgeSuccess;
@@ -143,17 +119,13 @@ int LinuxBridge::GetTimeouts(std::uint32_t* readMs, std::uint32_t* writeMs) {
 
 int LinuxBridge::SetBaudRate(link::BridgeHandle handle, std::uint32_t baudRate) {
     TtyPort* port = Find(handle);
-    if (port == nullptr) {
-        return kInvalidHandleResult;
-    }
+    if (port == nullptr) return kInvalidHandleResult;
     return port->SetBaudRate(baudRate) ? link::kBridgeSuccess : kInvalidParameterResult;
 }
 
 int LinuxBridge::SetLineControl(link::BridgeHandle handle, std::uint16_t lineControl) {
     TtyPort* port = Find(handle);
-    if (port == nullptr) {
-        return kInvalidHandleResult;
-    }
+    if (port == nullptr) return kInvalidHandleResult;
     const int dataBits = lineControl >> 8;
     const int parity = (lineControl >> 4) & 0x0F;
     const int stopBits = lineControl & 0x0F;
@@ -165,9 +137,7 @@ int LinuxBridge::SetFlowControl(link::BridgeHandle handle, std::uint8_t ctsMask,
                                 std::uint8_t rtsMask, std::uint8_t, std::uint8_t, std::uint8_t,
                                 bool xonXoff) {
     TtyPort* port = Find(handle);
-    if (port == nullptr) {
-        return kInvalidHandleResult;
-    }
+    if (port == nullptr) return kInvalidHandleResult;
     // CTS as handshake line (1) or RTS under the bridge's control (2) is RTS/CTS flow control;
     // the other line states are left as the driver sets them at open.
     const bool hardware = ctsMask == 1 || rtsMask == 2;

@@ -22,15 +22,9 @@ int WaitFor(int fd, short events, Clock::time_point deadline) {
             std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd entry{fd, events, 0};
         const int ready = ::poll(&entry, 1, left > 0 ? static_cast<int>(left) : 0);
-        if (ready > 0) {
-            return entry.revents;
-        }
-        if (ready < 0 && errno != EINTR) {
-            return -1;
-        }
-        if (ready == 0 && Clock::now() >= deadline) {
-            return 0;
-        }
+        if (ready > 0) return entry.revents;
+        if (ready < 0 && errno != EINTR) return -1;
+        if (ready == 0 && Clock::now() >= deadline) return 0;
     }
 }
 
@@ -55,9 +49,7 @@ bool SpeedFor(std::uint32_t baudRate, speed_t& speed) {
 
 TtyPort::TtyPort(const std::string& node) {
     m_fd = ::open(node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (m_fd < 0) {
-        return;
-    }
+    if (m_fd < 0) return;
     // TIOCEXCL does not hold against root; the lock does, for every program that asks for it.
     if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(m_fd, TIOCEXCL) != 0 ||
         ::tcgetattr(m_fd, &m_saved) != 0) {
@@ -82,12 +74,8 @@ TtyPort::TtyPort(const std::string& node) {
 }
 
 TtyPort::~TtyPort() {
-    if (m_fd < 0) {
-        return;
-    }
-    if (m_restore) {
-        ::tcsetattr(m_fd, TCSANOW, &m_saved);
-    }
+    if (m_fd < 0) return;
+    if (m_restore) ::tcsetattr(m_fd, TCSANOW, &m_saved);
     ::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
 }
@@ -97,9 +85,7 @@ bool TtyPort::Apply(const termios& settings) { return ::tcsetattr(m_fd, TCSANOW,
 bool TtyPort::SetBaudRate(std::uint32_t baudRate) {
     speed_t speed = B0;
     termios settings{};
-    if (!SpeedFor(baudRate, speed) || ::tcgetattr(m_fd, &settings) != 0) {
-        return false;
-    }
+    if (!SpeedFor(baudRate, speed) || ::tcgetattr(m_fd, &settings) != 0) return false;
     ::cfsetispeed(&settings, speed);
     ::cfsetospeed(&settings, speed);
     return Apply(settings);
@@ -109,43 +95,30 @@ bool TtyPort::SetLineControl(int dataBits, int parity, int stopBits) {
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     termios settings{};
     if (dataBits < 5 || dataBits > 8 || parity < 0 || parity > 2 ||
-        (stopBits != 0 && stopBits != 2) || ::tcgetattr(m_fd, &settings) != 0) {
+        (stopBits != 0 && stopBits != 2) || ::tcgetattr(m_fd, &settings) != 0)
         return false;
-    }
     settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB);
     settings.c_cflag |= kSizes[dataBits - 5];
     if (parity != 0) {
         settings.c_cflag |= PARENB;
-        if (parity == 1) {
-            settings.c_cflag |= PARODD;
-        }
+        if (parity == 1) settings.c_cflag |= PARODD;
     }
-    if (stopBits == 2) {
-        settings.c_cflag |= CSTOPB;
-    }
+    if (stopBits == 2) settings.c_cflag |= CSTOPB;
     return Apply(settings);
 }
 
 bool TtyPort::SetFlowControl(bool hardware, bool xonXoff) {
     termios settings{};
-    if (::tcgetattr(m_fd, &settings) != 0) {
-        return false;
-    }
+    if (::tcgetattr(m_fd, &settings) != 0) return false;
     settings.c_cflag &= ~CRTSCTS;
     settings.c_iflag &= ~(IXON | IXOFF | IXANY);
-    if (hardware) {
-        settings.c_cflag |= CRTSCTS;
-    }
-    if (xonXoff) {
-        settings.c_iflag |= IXON | IXOFF;
-    }
+    if (hardware) settings.c_cflag |= CRTSCTS;
+    if (xonXoff) settings.c_iflag |= IXON | IXOFF;
     return Apply(settings);
 }
 
 bool TtyPort::Flush(bool transmit, bool receive) {
-    if (!transmit && !receive) {
-        return true;
-    }
+    if (!transmit && !receive) return true;
     const int queues = transmit && receive ? TCIOFLUSH : transmit ? TCOFLUSH : TCIFLUSH;
     return ::tcflush(m_fd, queues) == 0;
 }
@@ -162,20 +135,12 @@ TtyPort::Io TtyPort::Read(std::uint8_t* buffer, std::uint32_t length, std::uint3
             polled = false;
             continue;
         }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        if (n < 0 && errno == EINTR) continue;
         // Readable but nothing to read, or EIO: the device went away.
-        if ((n == 0 && polled) || (n < 0 && errno != EAGAIN)) {
-            return Io::Gone;
-        }
+        if ((n == 0 && polled) || (n < 0 && errno != EAGAIN)) return Io::Gone;
         const int events = WaitFor(m_fd, POLLIN, deadline);
-        if (events == 0) {
-            return Io::TimedOut;
-        }
-        if (events < 0 || (events & POLLNVAL) != 0) {
-            return Io::Gone;
-        }
+        if (events == 0) return Io::TimedOut;
+        if (events < 0 || (events & POLLNVAL) != 0) return Io::Gone;
         polled = true;
     }
     return Io::Ok;
@@ -192,19 +157,11 @@ TtyPort::Io TtyPort::Write(const std::uint8_t* buffer, std::uint32_t length,
             done += static_cast<std::uint32_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN) {
-            return Io::Gone;
-        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) return Io::Gone;
         const int events = WaitFor(m_fd, POLLOUT, deadline);
-        if (events == 0) {
-            return Io::TimedOut;
-        }
-        if (events < 0 || (events & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-            return Io::Gone;
-        }
+        if (events == 0) return Io::TimedOut;
+        if (events < 0 || (events & (POLLERR | POLLHUP | POLLNVAL)) != 0) return Io::Gone;
     }
     return Io::Ok;
 }

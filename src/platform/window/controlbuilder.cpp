@@ -245,9 +245,8 @@ std::unique_ptr<Wnd> BuildControl(const ControlTemplate& c, QWidget* parent, Wnd
     if (Has(c, style::kGroup)) widget->setProperty(kGroupProperty, true);
     // Texts with line breaks, mnemonics or prefixes follow the window's own text rules.
     if (c.kind == ControlKind::PushButton || c.kind == ControlKind::CheckBox ||
-        c.kind == ControlKind::Static) {
+        c.kind == ControlKind::Static)
         wnd->SetWindowText(c.text ? c.text : "");
-    }
 
     Rect r = MapDialogRect(Rect{c.x, c.y, c.cx, c.cy}, base);
     if (c.kind == ControlKind::ComboBox) {
@@ -263,11 +262,10 @@ std::unique_ptr<Wnd> BuildControl(const ControlTemplate& c, QWidget* parent, Wnd
     widget->setEnabled(!Has(c, style::kDisabled));
     const bool takesFocus = c.kind != ControlKind::Static && c.kind != ControlKind::Icon &&
                             c.kind != ControlKind::GroupBox;
-    if (takesFocus) {
+    if (takesFocus)
         widget->setFocusPolicy(Has(c, style::kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
-    } else {
+    else
         widget->setFocusPolicy(Qt::NoFocus);
-    }
     widget->setVisible(Has(c, style::kVisible));
     return wnd;
 }
@@ -286,9 +284,8 @@ void NameByLabels(std::span<const ControlTemplate> controls,
             // mnemonic, and a list takes no name from a buddy: those get the text as name.
             const bool showsAmpersand = label->text().contains('&');
             if (!showsAmpersand) label->setBuddy(control);
-            if (showsAmpersand || qobject_cast<QAbstractItemView*>(control)) {
+            if (showsAmpersand || qobject_cast<QAbstractItemView*>(control))
                 control->setAccessibleName(label->text());
-            }
         } else {
             control->setAccessibleName(
                 FromAnsi(StripPrefix(controls[static_cast<std::size_t>(namer)].text)));

@@ -79,9 +79,8 @@ private:
         QWidget* focused = focusWidget();
         if (step == 0 || !focused) return false;
         std::vector<QWidget*> controls;
-        for (Wnd* child : ImplOf(m_owner).children) {
+        for (Wnd* child : ImplOf(m_owner).children)
             if (QWidget* w = NativeWidget(*child)) controls.push_back(w);
-        }
         const auto at = std::find(controls.begin(), controls.end(), focused);
         if (at == controls.end()) return false;
         const auto starts = [](QWidget* w) { return w->property(kGroupProperty).toBool(); };
@@ -106,15 +105,13 @@ private:
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
         QPushButton* target = focused;
         if (!target) {
-            for (QPushButton* button : findChildren<QPushButton*>()) {
+            for (QPushButton* button : findChildren<QPushButton*>())
                 if (button->isDefault()) target = button;
-            }
         }
-        if (target && target->isEnabled()) {
+        if (target && target->isEnabled())
             target->click();
-        } else if (!target) {
+        else if (!target)
             m_owner.OnCommand(IDOK, BN_CLICKED);
-        }
     }
 
     Dialog& m_owner;
@@ -146,9 +143,8 @@ void Dialog::CreateFromTemplate() {
     for (const ControlTemplate& control : m_template.controls) {
         ImplOf(*this).owned.push_back(BuildControl(control, widget, *this, base));
         if (QWidget* built = NativeWidget(*ImplOf(*this).owned.back());
-            qobject_cast<QAbstractButton*>(built)) {
+            qobject_cast<QAbstractButton*>(built))
             built->installEventFilter(widget);
-        }
     }
     NameByLabels(m_template.controls, ImplOf(*this).owned);
 }

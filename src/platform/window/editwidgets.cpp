@@ -28,9 +28,8 @@ bool InsertsText(const QKeyEvent* event) {
     const QChar c = text.at(0);
     if (c.category() == QChar::Other_Format) return true;
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if (mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
+    if (mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier))
         return false;
-    }
     return c.isPrint() || c == QChar('\t') || c.category() == QChar::Other_PrivateUse ||
            (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
@@ -61,9 +60,8 @@ QValidator::State AnsiValidator::validate(QString& input, int& pos) const {
     while (head < shorter && input[head] == m_held[head]) ++head;
     qsizetype tail = 0;
     while (tail < shorter - head &&
-           input[input.size() - 1 - tail] == m_held[m_held.size() - 1 - tail]) {
+           input[input.size() - 1 - tail] == m_held[m_held.size() - 1 - tail])
         ++tail;
-    }
     const QString added = input.mid(head, input.size() - head - tail);
     // What the code page cannot hold goes first, then the limit takes what still fits.
     QString kept = KeepAnsi(added, m_digitsOnly);
@@ -91,9 +89,8 @@ void AnsiValidator::Reset(const QString& text) {
 }
 
 AnsiValidator* ValidatorOf(const QLineEdit* edit) {
-    for (QValidator* v : edit->findChildren<QValidator*>(Qt::FindDirectChildrenOnly)) {
+    for (QValidator* v : edit->findChildren<QValidator*>(Qt::FindDirectChildrenOnly))
         if (auto* ansi = dynamic_cast<AnsiValidator*>(v)) return ansi;
-    }
     return nullptr;
 }
 

@@ -35,9 +35,8 @@ int FrameOf(std::span<const ControlTemplate> controls, const Box& box) {
         const ControlTemplate& g = controls[i];
         if (g.kind != ControlKind::GroupBox) continue;
         const Box b = Whole(g);
-        if (box.left < b.left || box.top < b.top || box.right > b.right || box.bottom > b.bottom) {
+        if (box.left < b.left || box.top < b.top || box.right > b.right || box.bottom > b.bottom)
             continue;
-        }
         const long a = static_cast<long>(g.cx) * g.cy;
         if (frame < 0 || a < area) {
             frame = static_cast<int>(i);
@@ -54,14 +53,12 @@ int Gap(const Box& label, const Box& line) {
     const int labelHeight = label.bottom - label.top;
     const bool onTheLine = 2 * Overlap(label.top, label.bottom, line.top, line.bottom) >=
                            std::min(labelHeight, line.bottom - line.top);
-    if (onTheLine && label.left + label.right < 2 * line.left) {
+    if (onTheLine && label.left + label.right < 2 * line.left)
         return std::max(0, line.left - label.right);
-    }
     const bool overIt = 2 * Overlap(label.left, label.right, line.left, line.right) >=
                         std::min(labelWidth, line.right - line.left);
-    if (overIt && label.top + label.bottom < 2 * line.top) {
+    if (overIt && label.top + label.bottom < 2 * line.top)
         return std::max(0, line.top - label.bottom);
-    }
     return -1;
 }
 
@@ -77,9 +74,8 @@ int NamingControl(std::span<const ControlTemplate> controls, std::size_t index) 
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const ControlTemplate& label = controls[i];
         if (label.kind != ControlKind::Static || !(label.styles & style::kVisible) ||
-            !HasText(label) || FrameOf(controls, Whole(label)) != frame) {
+            !HasText(label) || FrameOf(controls, Whole(label)) != frame)
             continue;
-        }
         const int gap = Gap(Whole(label), line);
         if (gap >= 0 && (best < 0 || gap < bestGap)) {
             best = static_cast<int>(i);

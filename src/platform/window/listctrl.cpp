@@ -84,9 +84,8 @@ int ListCtrl::InsertItem(int row, std::string_view text) {
 bool ListCtrl::SetItemText(int row, int column, std::string_view text) {
     QTreeWidget* tree = Tree(*this);
     if (!tree || row < 0 || row >= tree->topLevelItemCount() || column < 0 ||
-        column >= tree->columnCount()) {
+        column >= tree->columnCount())
         return false;
-    }
     tree->topLevelItem(row)->setText(column, FromAnsi(text));
     return true;
 }
@@ -119,9 +118,8 @@ int ListCtrl::GetItemCount() const {
 int ListCtrl::GetNextItem(int start, int flags) const {
     const QTreeWidget* tree = Tree(*this);
     if (!tree) return -1;
-    for (int r = start + 1; r < tree->topLevelItemCount(); ++r) {
+    for (int r = start + 1; r < tree->topLevelItemCount(); ++r)
         if (!(flags & LVNI_SELECTED) || tree->topLevelItem(r)->isSelected()) return r;
-    }
     return -1;
 }
 

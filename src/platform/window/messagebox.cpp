@@ -43,9 +43,8 @@ int MessageBoxWithPath(const Wnd* owner, std::string_view text, std::string_view
     QMessageBox box(parent ? parent->window() : nullptr);
     const auto results = SetUpMessageBox(box, call);
     box.exec();
-    for (const auto& [button, result] : results) {
+    for (const auto& [button, result] : results)
         if (box.clickedButton() == button) return result;
-    }
     return results.back().second;
 }
 

@@ -30,9 +30,8 @@ QString DisplayText(std::string_view text) {
         const char c = text[i];
         if (c == '\r' || c == '\n') {
             if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') &&
-                text[i + 1] != c) {
+                text[i + 1] != c)
                 ++i;
-            }
             out.append(QChar('\n'));
         } else {
             out.append(

@@ -61,9 +61,8 @@ bool TimeEdit::event(QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
             if (const auto& key = *static_cast<QKeyEvent*>(event);
-                !IsDigitKey(key) && !IsModifierKey(key)) {
+                !IsDigitKey(key) && !IsModifierKey(key))
                 Commit();
-            }
             break;
         case QEvent::FocusOut:
         case QEvent::MouseButtonPress:

@@ -50,9 +50,8 @@ int Wnd::GetDlgCtrlID() const { return m_impl->id; }
 Wnd* Wnd::GetParent() const { return m_impl->parent; }
 
 Wnd* Wnd::GetDlgItem(int id) const {
-    for (Wnd* child : m_impl->children) {
+    for (Wnd* child : m_impl->children)
         if (child->m_impl->id == id && child->IsWindow()) return child;
-    }
     return nullptr;
 }
 
@@ -62,11 +61,10 @@ void Wnd::SetWindowText(std::string_view text) {
     // A change made by program code tells nobody, as in Win32. Each control's widget shows the
     // text in its own way; the other windows show it as their title.
     const QSignalBlocker block(w);
-    if (auto* control = dynamic_cast<WindowText*>(w)) {
+    if (auto* control = dynamic_cast<WindowText*>(w))
         control->SetWindowText(text);
-    } else {
+    else
         w->setWindowTitle(FromAnsi(text));
-    }
 }
 
 std::string Wnd::GetWindowText() const {

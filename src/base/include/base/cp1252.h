@@ -23,9 +23,8 @@ constexpr char32_t Cp1252ToUnicode(unsigned char byte) {
 // The byte of a character, or -1 when the code page has none.
 constexpr int UnicodeToCp1252(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-    for (std::size_t i = 0; i < kCp1252High.size(); ++i) {
+    for (std::size_t i = 0; i < kCp1252High.size(); ++i)
         if (kCp1252High[i] == c) return static_cast<int>(0x80 + i);
-    }
     return -1;
 }
 
@@ -38,15 +37,14 @@ constexpr char32_t NextUtf8(std::string_view text, std::size_t& i) {
     std::size_t extra = 0;
     char32_t c = 0;
     char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
+    if ((lead & 0xE0) == 0xC0)
         extra = 1, c = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
+    else if ((lead & 0xF0) == 0xE0)
         extra = 2, c = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
+    else if ((lead & 0xF8) == 0xF0)
         extra = 3, c = lead & 0x07, minimum = 0x10000;
-    } else {
+    else
         return kMalformed;
-    }
     if (i + extra > text.size()) return kMalformed;
     for (std::size_t k = 0; k < extra; ++k) {
         const auto next = static_cast<unsigned char>(text[i + k]);

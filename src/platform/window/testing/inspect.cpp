@@ -24,9 +24,8 @@ MenuItemInfo Describe(QAction* action) {
     info.enabled = action->isEnabled();
     info.checked = action->isChecked();
     info.id = action->property(kCommandProperty).toInt();
-    if (QMenu* menu = action->menu()) {
+    if (QMenu* menu = action->menu())
         for (QAction* child : menu->actions()) info.items.push_back(Describe(child));
-    }
     return info;
 }
 
@@ -34,9 +33,8 @@ MenuItemInfo Describe(QAction* action) {
 
 std::vector<MenuItemInfo> MenuItems(const FrameWnd& frame) {
     std::vector<MenuItemInfo> items;
-    if (QMainWindow* main = Main(frame)) {
+    if (QMainWindow* main = Main(frame))
         for (QAction* action : main->menuBar()->actions()) items.push_back(Describe(action));
-    }
     return items;
 }
 
@@ -64,14 +62,11 @@ std::vector<std::string> Shortcuts(const FrameWnd& frame) {
     std::vector<std::string> keys;
     QMainWindow* main = Main(frame);
     if (!main) return keys;
-    for (QShortcut* shortcut : main->findChildren<QShortcut*>()) {
+    for (QShortcut* shortcut : main->findChildren<QShortcut*>())
         keys.push_back(shortcut->key().toString(QKeySequence::PortableText).toStdString());
-    }
-    for (QAction* action : main->findChildren<QAction*>()) {
-        if (!action->shortcut().isEmpty()) {
+    for (QAction* action : main->findChildren<QAction*>())
+        if (!action->shortcut().isEmpty())
             keys.push_back(action->shortcut().toString(QKeySequence::PortableText).toStdString());
-        }
-    }
     return keys;
 }
 
