@@ -14,6 +14,7 @@ run_packages=(
   fonts-dejavu-core fonts-dejavu-extra
 )
 test_packages=(
+  clang-format
   libgtest-dev libgmock-dev
   qt6-qpa-plugins
   clang libclang-rt-14-dev

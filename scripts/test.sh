@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and runs every test: the plain build (its store and window
-# suites also under a German locale), the same suite under AddressSanitizer and
+# Installs what is needed, checks the format, builds and runs every test: the plain build (its
+# store and window suites also under a German locale), the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the fuzzers for a bounded time; builds the release
 # configuration of scripts/run.sh too. Warnings are errors in all four.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
+
+# Every source in the one format of .clang-format (and tests/.clang-format).
+find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
