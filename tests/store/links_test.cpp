@@ -7,15 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "child.h"
+#include "files.h"
 #include "store/makrofile.h"
 #include "table_fixture.h"
 
@@ -24,22 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing::Entries;
+using testing::Get;
+using testing::Put;
 
 // A link at `path` to `to`, owned by `uid`.
 void Link(const std::string& to, const std::string& path, uid_t uid) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "child.h"
+#include "files.h"
 #include "store/makrofile.h"
 #include "table_fixture.h"
 
@@ -142,13 +143,7 @@ void PrintTo(const OriginalCase& c, std::ostream* out) { *out << c.name; }
 const std::string kDat = "Makro.dat";
 const std::string kDefekt = "Makro.dat.defekt";
 
-std::vector<std::string> Entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing::Entries;
 
 // Some file below the folder, the new "Makro.dat" aside, holds exactly these bytes.
 bool KeptWhole(const std::string& folder, const Bytes& bytes, const std::string& replaced) {
