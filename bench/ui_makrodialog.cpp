@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -214,6 +215,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a dialog did not open as expected\n");
         return 1;
     }
+    // The toolkit took the user's locale into the C library; the figures read alike in all.
+    std::setlocale(LC_NUMERIC, "C");
     constexpr double kGoal = 1.5;
     const double ratio = Median(ratios);
     std::printf("ui macro dialog, full table (50 x 50), %d alternating pairs, offscreen\n", runs);
