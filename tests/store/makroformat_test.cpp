@@ -98,24 +98,34 @@ ByteSource Pieces(const Bytes& bytes, std::size_t piece, std::size_t failAt = SI
                                                         std::size_t size) mutable -> long {
         if (at >= failAt) return -1;
         const std::size_t n = std::min({size, piece, bytes.size() - at, failAt - at});
-        std::memcpy(into, bytes.data() + at, n);
+        if (n > 0) std::memcpy(into, bytes.data() + at, n);
         at += n;
         return static_cast<long>(n);
     };
 }
 
+// The same records, and the same slot behind them (where a damaged record was cleared).
 bool SameTable(const MakroTable& a, const MakroTable& b) {
-    return SerializeTable(a) == SerializeTable(b) && a.count == b.count &&
-           a.macros[a.count].actionCount == b.macros[b.count].actionCount &&
-           a.macros[a.count].name == b.macros[b.count].name;
+    if (SerializeTable(a) != SerializeTable(b) || a.count != b.count) return false;
+    if (a.count == kMaxMacros) return true;
+    const Makro& next = a.macros[a.count];
+    const Makro& other = b.macros[b.count];
+    return next.actionCount == other.actionCount && next.name == other.name;
 }
 
 TEST_F(MakroFormat, AFileReadAsItGoesLoadsAsTheSameBytesInMemory) {
-    const std::string full = SerializeTable(*testing::LetterTable(50, 50));
+    // Far larger than the reader's buffer, with texts that straddle its end.
+    auto largest = testing::LetterTable(50, 50);
+    for (int i = 0; i < kMaxMacros; ++i) {
+        largest->macros[i].name.assign(255, 'n');
+        for (MakroAction& a : largest->macros[i].actions) a.comment.assign(255, '\xFC');
+    }
+    const std::string full = SerializeTable(*largest);
     const Bytes whole(full.begin(), full.end());
     Bytes damaged = kWorkedExample;
     damaged.insert(damaged.end(), {1, 2, 3});
-    Bytes cut(whole.begin(), whole.begin() + 70001);
+    ASSERT_EQ(whole.size(), kMaxMakroFileSize);
+    const Bytes cut(whole.begin(), whole.begin() + 70001);
     const std::pair<const char*, const Bytes*> files[] = {{"worked example", &kWorkedExample},
                                                           {"full table", &whole},
                                                           {"bytes behind", &damaged},
