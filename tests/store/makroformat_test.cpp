@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -98,20 +97,28 @@ ByteSource Pieces(const Bytes& bytes, std::size_t piece, std::size_t failAt = SI
                                                         std::size_t size) mutable -> long {
         if (at >= failAt) return -1;
         const std::size_t n = std::min({size, piece, bytes.size() - at, failAt - at});
-        std::memcpy(into, bytes.data() + at, n);
+        // An empty file has no data(), which memcpy must not take.
+        std::copy_n(bytes.data() + at, n, into);
         at += n;
         return static_cast<long>(n);
     };
 }
 
 bool SameTable(const MakroTable& a, const MakroTable& b) {
+    // A full table has no slot behind the counted ones.
     return SerializeTable(a) == SerializeTable(b) && a.count == b.count &&
-           a.macros[a.count].actionCount == b.macros[b.count].actionCount &&
-           a.macros[a.count].name == b.macros[b.count].name;
+           (a.count == kMaxMacros ||
+            (a.macros[a.count].actionCount == b.macros[b.count].actionCount &&
+             a.macros[a.count].name == b.macros[b.count].name));
 }
 
 TEST_F(MakroFormat, AFileReadAsItGoesLoadsAsTheSameBytesInMemory) {
-    const std::string full = SerializeTable(*testing::LetterTable(50, 50));
+    // Every comment at its longest, so that the file is larger than the reader's buffer and the
+    // cut below lies in a record.
+    auto table = testing::LetterTable(50, 50);
+    for (Makro& m : table->macros)
+        for (MakroAction& a : m.actions) a.comment = std::string(FixedText::kCapacity, 'x');
+    const std::string full = SerializeTable(*table);
     const Bytes whole(full.begin(), full.end());
     Bytes damaged = kWorkedExample;
     damaged.insert(damaged.end(), {1, 2, 3});
