@@ -20,12 +20,14 @@
 #include "res/resource.h"
 #include "store/codecs.h"
 #include "store/makrofile.h"
+#include "support/action_time_cases.h"
 #include "support/case_name.h"
 #include "ui/messages.h"
 
 namespace korvo::uitest {
 namespace {
 
+using namespace testsupport::timecases;
 using window::MB_ICONHAND;
 using window::MB_OK;
 using Rows = std::vector<std::vector<std::string>>;
@@ -37,26 +39,22 @@ constexpr const char* kAddressRule =
     "Die Adresse darf nur die Ziffern 1,2,3,4 beinhalten und muss 4 Ziffern lang sein!";
 constexpr std::int32_t kDefaultHouse = 43214321;
 
-// The actions of the one macro, by row.
-enum : int { kTimed, kRampTimed, kRampSofort, kEndless, kOff, kDimTimed, kRampNoTime, kActions };
-
+// The actions of the one macro, by row: the stored actions of the time cases (kTimed to
+// kRampNoTime), with their command and time byte.
 store::MakroTable ActionTable() {
     struct Row {
         std::uint32_t house;
         std::uint32_t address;
-        std::uint8_t command;
-        std::uint8_t timeByte;
         const char* comment;
     };
     const Row rows[kActions] = {
-        {12341234, 1234, 5, 0x23, "Lampe"},
-        {12341234, 4321, 26, 0x15, "Rampe auf"},
-        {11112222, 1111, 27, 0x00, "Rampe ab"},
-        {44444444, 4444, 17, 0x00, "Küche"},
-        {12341234, 2222, 0, 0xFF, ""},
-        {12341234, 3333, 20, 0x23, "Dimmer"},
-        // A ramp whose factor was never picked keeps no time.
-        {12341234, 1234, 27, 0xFF, "Rampe ohne Zeit"},
+        {12341234, 1234, "Lampe"},
+        {12341234, 4321, "Rampe auf"},
+        {11112222, 1111, "Rampe ab"},
+        {44444444, 4444, "Küche"},
+        {12341234, 2222, ""},
+        {12341234, 3333, "Dimmer"},
+        {12341234, 1234, "Rampe ohne Zeit"},
     };
     store::MakroTable table;
     table.houseCode = kDefaultHouse;
@@ -67,8 +65,8 @@ store::MakroTable ActionTable() {
     for (int i = 0; i < kActions; ++i) {
         m.actions[i].houseCode = store::EncodeDigits(rows[i].house, 8);
         m.actions[i].address = static_cast<std::uint8_t>(store::EncodeDigits(rows[i].address, 4));
-        m.actions[i].command = rows[i].command;
-        m.actions[i].timeByte = rows[i].timeByte;
+        m.actions[i].command = kStored[i].command;
+        m.actions[i].timeByte = kStored[i].timeByte;
         m.actions[i].comment = Ansi(rows[i].comment);
     }
     table.count = 1;
@@ -105,25 +103,6 @@ std::string ShownText(const window::ComboBox& box) {
     return text.find_first_not_of(' ') == std::string::npos ? " " : "<unselected " + text + ">";
 }
 
-std::vector<std::string> FactorList(bool aus, const char* last) {
-    std::vector<std::string> list;
-    if (aus) list.emplace_back("aus");
-    for (int f = 1; f <= 15; ++f) list.push_back(std::to_string(f));
-    list.emplace_back(last);
-    return list;
-}
-
-// What the three time controls show; " " is blank. A blank basis means basis and "Zeit" are
-// disabled, a blank factor that the factor box is disabled too; an empty factor that the box
-// is enabled with no factor picked.
-struct Shown {
-    bool aus;
-    const char* last;
-    const char* factor;
-    const char* basis;
-    const char* zeit;
-};
-
 void ExpectShown(window::Dialog& d, const Shown& s) {
     window::ComboBox& factor = Combo(d, res::IDC_FAKTOR);
     window::ComboBox& basis = Combo(d, res::IDC_BASIS);
@@ -139,17 +118,17 @@ void ExpectShown(window::Dialog& d, const Shown& s) {
     EXPECT_EQ(d.GetDlgItem(res::IDC_ZEITTEXT)->IsWindowEnabled(), timed);
 }
 
-// A pick in one of the combo boxes, as the user makes it.
-struct Step {
-    int box;
-    int entry;
-};
-Step Cmd(int index) { return {res::IDC_BEFEHL, index}; }
-Step Factor(int entry) { return {res::IDC_FAKTOR, entry}; }
-Step Basis(int entry) { return {res::IDC_BASIS, entry}; }
+int Control(Step::Box box) {
+    switch (box) {
+        case Step::kCommand: return res::IDC_BEFEHL;
+        case Step::kFactor: return res::IDC_FAKTOR;
+        case Step::kBasis: return res::IDC_BASIS;
+    }
+    return 0;
+}
 
 void Pick(window::Dialog& d, const std::vector<Step>& steps) {
-    for (const Step& s : steps) PickComboEntry(d, s.box, s.entry);
+    for (const Step& s : steps) PickComboEntry(d, Control(s.box), s.entry);
 }
 
 QWidget* Native(window::Dialog& d, int id) { return window::NativeWidget(*d.GetDlgItem(id)); }
@@ -243,18 +222,6 @@ TEST_F(ActionDialog, NewActionOpensWithTheDefaultHouseCodeAndNoTime) {
     EXPECT_TRUE(driver.boxes.empty());
 }
 
-// A user's picks, the controls they leave, and what "OK" then stores.
-struct TimeCase {
-    const char* name;
-    int action;  // -1: a new action
-    std::vector<Step> steps;
-    Shown shown;
-    std::uint8_t stored;
-    const char* column;  // the action list's "Zeit" cell
-};
-
-void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
-
 class TimeControls : public ActionDialog, public ::testing::WithParamInterface<TimeCase> {};
 
 TEST_P(TimeControls, ShowTheTimeThatOkStores) {
@@ -278,95 +245,16 @@ TEST_P(TimeControls, ShowTheTimeThatOkStores) {
     EXPECT_TRUE(driver.boxes.empty());
 }
 
-std::string CaseName(const ::testing::TestParamInfo<TimeCase>& info) { return info.param.name; }
+// Every case whose action the macro here holds, so that the dialog is seen to pass each pick
+// on and to show and store what the store's time controls give.
+std::vector<TimeCase> DialogCases() {
+    std::vector<TimeCase> all;
+    for (const auto* table : {&kByCommandCases, &kFactorAndBasisCases, &kStoredActionCases})
+        all.insert(all.end(), table->begin(), table->end());
+    return all;
+}
 
-const Shown kAusSofort{true, "sofort", "aus", " ", " "};
-const Shown kAusEndlos{true, "endlos", "aus", " ", " "};
-const Shown kDim{true, "endlos", " ", " ", " "};
-const Shown kRampPreset{false, "sofort", "1", "0.25 s", "0.25 s"};
-
-// The whole table of picks runs against the store's time controls; here a pick of each kind
-// and each way of opening shows that the dialog passes its picks on and shows the result.
-INSTANTIATE_TEST_SUITE_P(
-    Wiring, TimeControls,
-    ::testing::Values(
-        TimeCase{"DimDropsAPickedTime",
-                 -1,
-                 {Cmd(5), Factor(3), Basis(2), Cmd(20)},
-                 {true, "sofort", " ", " ", " "},
-                 0xFF,
-                 ""},
-        TimeCase{"TimeKeptByNextCommand",
-                 -1,
-                 {Cmd(5), Factor(3), Basis(2), Cmd(17)},
-                 {true, "endlos", "3", "1 s", "3.00 s"},
-                 0x23,
-                 "3.00 s"},
-        TimeCase{"RampUp", -1, {Cmd(26)}, kRampPreset, 0x01, "0.25 s"},
-        TimeCase{"AusBackAfterRamp",
-                 -1,
-                 {Cmd(26), Cmd(5)},
-                 {true, "sofort", "1", "0.25 s", "0.25 s"},
-                 0x01,
-                 "0.25 s"},
-        TimeCase{"FirstFactorStartsAtAQuarter",
-                 -1,
-                 {Factor(5)},
-                 {true, "endlos", "5", "0.25 s", "1.25 s"},
-                 0x05,
-                 "1.25 s"},
-        TimeCase{"BasisAfterFactor",
-                 -1,
-                 {Factor(5), Basis(3)},
-                 {true, "endlos", "5", "2 s", "10.00 s"},
-                 0x35,
-                 "10.00 s"},
-        TimeCase{"FactorKeepsThePickedBasis",
-                 -1,
-                 {Factor(5), Basis(3), Factor(9)},
-                 {true, "endlos", "9", "2 s", "18.00 s"},
-                 0x39,
-                 "18.00 s"},
-        TimeCase{"AusClearsTheTime", -1, {Factor(5), Basis(3), Factor(0)}, kAusEndlos, 0xFF, ""},
-        TimeCase{"Sofort",
-                 -1,
-                 {Cmd(5), Factor(5), Basis(3), Factor(16)},
-                 {true, "sofort", "sofort", " ", " "},
-                 0x00,
-                 "0.00 s"},
-        TimeCase{"RampFactor",
-                 -1,
-                 {Cmd(27), Factor(3)},
-                 {false, "sofort", "4", "0.25 s", "1.00 s"},
-                 0x04,
-                 "1.00 s"},
-        TimeCase{"TimedOpensAsStored",
-                 kTimed,
-                 {},
-                 {true, "sofort", "3", "1 s", "3.00 s"},
-                 0x23,
-                 "3.00 s"},
-        TimeCase{"RampTimeOpensAsStored",
-                 kRampTimed,
-                 {},
-                 {false, "sofort", "5", "0.5 s", "2.50 s"},
-                 0x15,
-                 "2.50 s"},
-        TimeCase{"EndlessOpensAtEndlos",
-                 kEndless,
-                 {},
-                 {true, "endlos", "endlos", " ", " "},
-                 0x00,
-                 "0.00 s"},
-        TimeCase{"NoTimeOpensAtAus", kOff, {}, kAusSofort, 0xFF, ""},
-        TimeCase{"DimWithAStoredTimeStoresNone", kDimTimed, {}, kDim, 0xFF, ""},
-        TimeCase{"RampWithoutTimeOpensWithNoFactorPicked",
-                 kRampNoTime,
-                 {},
-                 {false, "sofort", "", " ", " "},
-                 0xFF,
-                 ""}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Wiring, TimeControls, ::testing::ValuesIn(DialogCases()), CaseName{});
 
 TEST_F(ActionDialog, EmptyAddressIsRefusedAloneAndTheFocusGoesThere) {
     Begin();
