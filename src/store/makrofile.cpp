@@ -165,20 +165,6 @@ mode_t Umask() {
     return mask;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool WriteAllAt(int fd, const char* data, std::size_t size, off_t offset) {
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, data, size, offset);
@@ -551,7 +537,7 @@ bool SaveTable(const MakroTable& table, const std::string& path, MakroFileState&
     std::string temp;
     UniqueFd fd = CreateTemp(at, TempFileKind::Table, temp);
     if (fd.get() < 0) return false;
-    bool ok = WriteAll(fd.get(), bytes.data(), bytes.size());
+    bool ok = WriteAllAt(fd.get(), bytes.data(), bytes.size(), 0);
     // The user's file stays the user's when root saves it; others may not give files away. The
     // group comes first, so that the mode never opens the file to another group, and the owner
     // last, while the file is still ours to change.
