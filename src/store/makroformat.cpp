@@ -93,20 +93,50 @@ private:
     bool m_failed = false;
 };
 
-// A record is taken only when it is complete and valid; otherwise it counts as damage.
-bool ReadMacro(Reader& in, Makro& m) {
+enum class Record { Whole, Mended, Broken };
+
+// A value that the program does not keep is brought into range rather than ending the read: the
+// original program's combo boxes store 0xFF when left without a selection. What nobody chose
+// never reaches the controller: an unknown trigger becomes none, an unknown input none, and an
+// action with an unknown command is left out.
+bool Mend(Makro& m) {
+    bool mended = false;
+    if (!IsTriggerCommand(m.command)) {
+        m.command = kNoTriggerCommand;
+        mended = true;
+    }
+    if (m.input > kInputs) {
+        m.input = 0;
+        mended = true;
+    }
+    int kept = 0;
+    for (int j = 0; j < m.actionCount; ++j) {
+        if (!IsRadioCommand(m.actions[j].command)) continue;
+        if (kept != j) m.actions[kept] = m.actions[j];
+        ++kept;
+    }
+    if (kept != m.actionCount) {
+        std::fill(m.actions.begin() + kept, m.actions.begin() + m.actionCount, MakroAction{});
+        m.actionCount = kept;
+        mended = true;
+    }
+    return mended;
+}
+
+// Only a count out of its range or a record cut off breaks the layout of what follows.
+Record ReadMacro(Reader& in, Makro& m) {
     // The count says how many actions follow, so it is checked before they are read.
-    if (!in.I32(m.actionCount) || !IsActionCount(m.actionCount)) return false;
+    if (!in.I32(m.actionCount) || !IsActionCount(m.actionCount)) return Record::Broken;
     if (!in.Text(m.name) || !in.U16(m.houseCode) || !in.U8(m.address) || !in.U8(m.command) ||
         !in.U8(m.flags) || !in.U16(m.time) || !in.U8(m.input))
-        return false;
+        return Record::Broken;
     for (int j = 0; j < m.actionCount; ++j) {
         MakroAction& a = m.actions[j];
         if (!in.U16(a.houseCode) || !in.U8(a.address) || !in.U8(a.command) || !in.U8(a.timeByte) ||
             !in.Text(a.comment))
-            return false;
+            return Record::Broken;
     }
-    return IsValidRecord(m);
+    return Mend(m) ? Record::Mended : Record::Whole;
 }
 
 char* PutU16(char* out, std::uint16_t v) {
@@ -146,11 +176,13 @@ LoadResult Parse(MakroTable& table, Reader& in) {
     const int wanted = ClampCount(count, kMaxMacros);
     int taken = 0;
     while (taken < wanted) {
-        if (!ReadMacro(in, table.macros[taken])) {
+        const Record record = ReadMacro(in, table.macros[taken]);
+        if (record == Record::Broken) {
             table.macros[taken] = Makro{};
             damaged = true;
             break;
         }
+        damaged = damaged || record == Record::Mended;
         ++taken;
     }
     table.count = taken;

@@ -1,7 +1,9 @@
-// Any bytes as "Makro.dat": the reader must keep the table's invariants, read as it goes in
+// Any bytes as "Makro.dat": the reader must keep the table's invariants and give only records
+// that pass the record check, lose no record of a file whose layout is whole, read as it goes in
 // pieces of any size it must take what it takes from memory, and what it kept must save and
 // load back unchanged.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -25,10 +27,32 @@ void CheckInvariants(const MakroTable& t) {
             Check(m.actionCount == 0);
             continue;
         }
-        Check(m.command <= 30 && m.input <= 6 && m.name.size() <= 255);
-        for (int j = 0; j < m.actionCount; ++j)
-            Check(m.actions[j].command <= 29 && m.actions[j].comment.size() <= 255);
+        Check(korvo::store::IsValidRecord(m) && m.name.size() <= 255);
+        for (int j = 0; j < m.actionCount; ++j) Check(m.actions[j].comment.size() <= 255);
     }
+}
+
+// The number of records of a file whose layout is whole: counts in range, every record
+// complete, nothing behind the last. -1 for any other file; whatever the values of the fields.
+long WholeLayout(const unsigned char* data, std::size_t size) {
+    std::size_t at = 0;
+    const auto take = [&](std::size_t n) { return size - at >= n ? (at += n, true) : false; };
+    const auto count = [&](long& n) {
+        if (!take(4)) return false;
+        n = static_cast<std::int32_t>(data[at - 4] | data[at - 3] << 8 | data[at - 2] << 16 |
+                                      static_cast<std::uint32_t>(data[at - 1]) << 24);
+        return n >= 0 && n <= 50;
+    };
+    const auto text = [&] { return take(1) && take(data[at - 1]); };
+    long macros = 0;
+    if (!count(macros) || !take(4)) return -1;
+    for (long i = 0; i < macros; ++i) {
+        long actions = 0;
+        if (!count(actions) || !text() || !take(8)) return -1;
+        for (long j = 0; j < actions; ++j)
+            if (!take(5) || !text()) return -1;
+    }
+    return at == size ? macros : -1;
 }
 
 }  // namespace
@@ -42,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     *again = *constructed;
     const auto loaded = korvo::store::LoadTableFromBytes(*table, data, size);
     CheckInvariants(*table);
+    if (const long whole = WholeLayout(data, size); whole >= 0) Check(table->count == whole);
 
     // The last byte, if any, sets the size of the pieces the file arrives in.
     const std::size_t piece = size > 0 ? data[size - 1] % 64 + 1 : 1;

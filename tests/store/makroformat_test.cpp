@@ -45,7 +45,7 @@ TEST_F(MakroFormat, EveryTruncationKeepsTheCompleteRecordsBeforeIt) {
     }
 }
 
-TEST_F(MakroFormat, OutOfRangeFieldsEndTheTableAtTheDamagedRecord) {
+TEST_F(MakroFormat, ABrokenLayoutEndsTheTableAtTheDamagedRecord) {
     struct Row {
         const char* what;
         std::size_t offset;
@@ -58,9 +58,6 @@ TEST_F(MakroFormat, OutOfRangeFieldsEndTheTableAtTheDamagedRecord) {
         {"huge count", 0, {0xFF, 0xFF, 0xFF, 0x7F}, 2},
         {"negative action count", 0x08, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
         {"51 actions", kSecondRecord, {51, 0, 0, 0}, 1},
-        {"trigger command 31", 0x37, {31}, 1},
-        {"input 7", 0x3B, {7}, 1},
-        {"action command 30", 0x1D, {30}, 0},
     };
     for (const Row& row : rows) {
         Bytes bytes = kWorkedExample;
@@ -71,6 +68,78 @@ TEST_F(MakroFormat, OutOfRangeFieldsEndTheTableAtTheDamagedRecord) {
             << row.what;
         EXPECT_EQ(t.count, row.count) << row.what;
         EXPECT_EQ(t.macros[t.count].actionCount, 0) << row.what;
+    }
+}
+
+TEST_F(MakroFormat, ValuesOutOfRangeAreMendedAndEveryRecordLoads) {
+    constexpr int kNone = -1;
+    struct Row {
+        const char* what;
+        int macro;
+        int command;               // the trigger command stored, or kNone to keep it
+        int input;                 // likewise
+        std::vector<int> actions;  // the actions whose command becomes `actionCommand`
+        int actionCommand;
+    };
+    const Row rows[] = {
+        {"trigger 31, first macro", 0, 31, kNone, {}, 0},
+        {"trigger 0x80, last macro", 2, 0x80, kNone, {}, 0},
+        {"trigger 0xFF, last macro", 2, 0xFF, kNone, {}, 0},
+        {"input 7, first macro", 0, kNone, 7, {}, 0},
+        {"input 0x80, last macro", 2, kNone, 0x80, {}, 0},
+        {"input 0xFF, first macro", 0, kNone, 0xFF, {}, 0},
+        {"first action 30", 0, kNone, kNone, {0}, 30},
+        {"middle action 31", 2, kNone, kNone, {1}, 31},
+        {"last action 0x80", 0, kNone, kNone, {3}, 0x80},
+        {"every action 0xFF", 2, kNone, kNone, {0, 1, 2, 3}, 0xFF},
+        {"several in one record", 0, 0xFF, 0xFF, {0, 2}, 0xFF},
+    };
+    for (const Row& row : rows) {
+        auto stored = testing::LetterTable(3, 4);
+        auto expected = testing::LetterTable(3, 4);
+        Makro& m = stored->macros[row.macro];
+        Makro& e = expected->macros[row.macro];
+        if (row.command != kNone) {
+            m.command = static_cast<std::uint8_t>(row.command);
+            e.command = kNoTriggerCommand;
+        }
+        if (row.input != kNone) {
+            m.input = static_cast<std::uint8_t>(row.input);
+            e.input = 0;
+        }
+        for (const int j : row.actions)
+            m.actions[j].command = static_cast<std::uint8_t>(row.actionCommand);
+        // The later actions move up into the places of those left out.
+        for (auto j = row.actions.rbegin(); j != row.actions.rend(); ++j) {
+            std::move(e.actions.begin() + *j + 1, e.actions.begin() + e.actionCount,
+                      e.actions.begin() + *j);
+            e.actions[--e.actionCount] = MakroAction{};
+        }
+        const std::string bytes = SerializeTable(*stored);
+        auto t = std::make_unique<MakroTable>();
+        EXPECT_EQ(LoadTableFromBytes(*t, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                     bytes.size()),
+                  LoadResult::Damaged)
+            << row.what;
+        EXPECT_EQ(t->count, 3) << row.what;
+        EXPECT_EQ(SerializeTable(*t), SerializeTable(*expected)) << row.what;
+        for (int j = e.actionCount; j < kMaxActions; ++j)
+            ASSERT_TRUE(t->macros[row.macro].actions[j].comment.empty()) << row.what << " " << j;
+    }
+}
+
+TEST_F(MakroFormat, TheWorkedExampleWithAnInputOutOfRangeLoadsWhole) {
+    for (const std::size_t input : {std::size_t{0x19}, std::size_t{0x3B}}) {
+        for (const unsigned char value : {7, 0xFF}) {
+            Bytes bytes = kWorkedExample;
+            bytes[input] = value;
+            MakroTable t;
+            EXPECT_EQ(LoadTableFromBytes(t, bytes.data(), bytes.size()), LoadResult::Damaged);
+            ASSERT_EQ(t.count, 2) << input << " " << int{value};
+            EXPECT_EQ(t.macros[input == 0x19 ? 0 : 1].input, 0);
+            EXPECT_EQ(t.macros[0].actionCount, 2);
+            EXPECT_EQ(t.macros[1].name, "Nacht");
+        }
     }
 }
 

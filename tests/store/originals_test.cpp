@@ -54,11 +54,13 @@ Bytes Get(const std::string& path) {
     return bytes;
 }
 
-// 50 macros of 50 actions, whose third trigger command (31) is out of range.
+// 50 macros of 50 actions, whose third record claims 51 actions: the two before it load.
 Bytes DamagedThirdMacro() {
     auto table = testing::LetterTable(50, 50);
-    table->macros[2].command = 31;
-    return Serialized(*table);
+    Bytes bytes = Serialized(*table);
+    table->count = 2;
+    bytes[Serialized(*table).size()] = 51;
+    return bytes;
 }
 
 // A whole table followed by a hole up to kHugeSize: bytes behind the last record.

@@ -1,5 +1,6 @@
 // The main window: caption, fixed size, menu, toolbar, shortcut and the list with its columns.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -165,8 +166,12 @@ TEST_F(MainFrame, ListIsFilledFromMakroDatInTheProgramFolder) {
 
 TEST_F(MainFrame, ADamagedMakroDatIsReportedOnceTheWindowIsShown) {
     store::MakroTable table = SampleTable();
-    table.macros[2].command = 31;  // out of range: the third record is damage
     WriteTable(table, folder.Path());
+    table.count = 2;
+    // The file ends inside the third record.
+    ASSERT_EQ(
+        ::truncate(DatPath().c_str(), static_cast<off_t>(store::SerializeTable(table).size()) + 3),
+        0);
     const std::string original = DatBytes();
     bool shown = false;
     driver.onBox = [&](const UiDriver::Box&) {

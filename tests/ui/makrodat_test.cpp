@@ -38,7 +38,7 @@ protected:
     }
     static std::string Damaged() {
         store::MakroTable table = SampleTable();
-        table.macros[2].command = 31;  // the third record is damage
+        table.macros[2].command = 31;  // damage, which the load mends
         return store::SerializeTable(table);
     }
     void Put(const std::string& path, const std::string& bytes) {
@@ -151,7 +151,7 @@ TEST_F(MakroDat, AKeptPathOutsideTheCodePageIsShownAsTheFileSystemNamesIt) {
     Start();
     ASSERT_EQ(driver.boxes.size(), 1u);
     EXPECT_EQ(driver.boxes[0].text,
-              "Die Datei „Makro.dat“ ist beschädigt.\r\nEs konnten 2 Makros gelesen werden.\r\n"
+              "Die Datei „Makro.dat“ ist beschädigt.\r\nEs konnten 5 Makros gelesen werden.\r\n"
               "Die ursprüngliche Datei wurde unverändert aufbewahrt als:\r\n" +
                   office + "/Makro.dat.defekt");
     EXPECT_TRUE(fs::exists(office + "/Makro.dat.defekt"));
