@@ -2,36 +2,93 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+
+#include "store/makrofile.h"
 
 namespace korvo::store {
+namespace {
+
+bool SameFolder(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
 
 FolderClaim::~FolderClaim() { Release(); }
 
+// Two holds on the folder: a name in the abstract socket namespace, which needs no right on the
+// folder, and a flock on the open folder where it can be read, which also reaches programs of
+// another network namespace. Either one taken means another program runs on it.
+ClaimResult FolderClaim::ClaimFolder(int folder) {
+    struct stat st;
+    if (::fstat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return ClaimResult::Unavailable;
+    bool held = false;
+
+    if (const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); socket >= 0) {
+        const std::string name = "KorvoZant/Makro.dat/" +
+                                 std::to_string(static_cast<unsigned long long>(st.st_dev)) + "/" +
+                                 std::to_string(static_cast<unsigned long long>(st.st_ino));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        name.copy(address.sun_path + 1, sizeof address.sun_path - 1);  // [0] stays 0: abstract
+        const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), size) == 0) {
+            m_fds.push_back(socket);
+            held = true;
+        } else {
+            const bool taken = errno == EADDRINUSE;
+            ::close(socket);
+            if (taken) return ClaimResult::Taken;
+        }
+    }
+
+    // flock belongs to the open folder, not to a path; closing the last descriptor drops it.
+    if (const int dir = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        int locked;
+        do {
+            locked = ::flock(dir, LOCK_EX | LOCK_NB);
+        } while (locked != 0 && errno == EINTR);
+        if (locked == 0) {
+            m_fds.push_back(dir);
+            held = true;
+        } else {
+            // Other errors: a file system without such locks (NFS refuses them on a folder).
+            const bool taken = errno == EWOULDBLOCK;
+            ::close(dir);
+            if (taken) return ClaimResult::Taken;
+        }
+    }
+    return held ? ClaimResult::Held : ClaimResult::Unavailable;
+}
+
 ClaimResult FolderClaim::Claim(const std::string& folder) {
     Release();
-    // flock belongs to the open folder, not to a path; closing the last descriptor drops it.
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return ClaimResult::Unavailable;
-    int locked;
-    do {
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    if (locked == 0) {
-        m_fd = fd;
-        return ClaimResult::Held;
+    const int program = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (program < 0) return ClaimResult::Unavailable;
+    ClaimResult result = ClaimFolder(program);
+    if (result == ClaimResult::Held) {
+        // Where "Makro.dat" leads through links, the folder it lies in is another program's too.
+        const int real = OpenRealFolder(folder + "/" + kMakroFileName);
+        struct stat a, b;
+        if (real >= 0 && ::fstat(program, &a) == 0 && ::fstat(real, &b) == 0 && !SameFolder(a, b))
+            result = ClaimFolder(real);
+        if (real >= 0) ::close(real);
     }
-    // Other errors: a file system without such locks (NFS refuses them on a folder).
-    const bool taken = errno == EWOULDBLOCK;
-    ::close(fd);
-    return taken ? ClaimResult::Taken : ClaimResult::Unavailable;
+    ::close(program);
+    if (result != ClaimResult::Held) Release();
+    return result;
 }
 
 void FolderClaim::Release() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
+    for (const int fd : m_fds) ::close(fd);
+    m_fds.clear();
 }
 
 }  // namespace korvo::store

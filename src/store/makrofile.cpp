@@ -142,6 +142,13 @@ bool Writable(const Location& at, const struct stat& st) {
     return AnyWriteBit(st) && ::faccessat(at.folder.get(), at.name.c_str(), W_OK, 0) == 0;
 }
 
+// Whether a new file can be made beside the file: what the atomic save and a kept copy need.
+bool FolderTakesFiles(const Location& at) {
+    struct stat st;
+    return ::fstat(at.folder.get(), &st) == 0 && AnyWriteBit(st) &&
+           ::faccessat(at.folder.get(), ".", W_OK | X_OK, 0) == 0;
+}
+
 // A write past the file size limit would end the process with SIGXFSZ.
 bool FitsSizeLimit(off_t size) {
     rlimit limit{};
@@ -274,7 +281,9 @@ UniqueFd CreateTemp(const Location& at, TempFileKind kind, std::string& name) {
         }
         if (errno != EEXIST) break;
     }
+    const int error = errno;
     name.clear();
+    errno = error;
     return UniqueFd();
 }
 
@@ -416,7 +425,9 @@ void KeepAtStart(const Location& at, int fd, const struct stat& st, MakroFileSta
         return;
     }
     state.owed = IdOf(st);
-    if (kept.later) state.keepsBeforeSaveIn = at.folderPath.empty() ? "/" : at.folderPath;
+    // A copy is promised only where a save can replace the file and make the copy beside it.
+    if (kept.later && Writable(at, st) && FolderTakesFiles(at))
+        state.keepsBeforeSaveIn = at.folderPath.empty() ? "/" : at.folderPath;
 }
 
 // false while the original that the load left unkept is still in place and cannot be kept.
@@ -451,15 +462,55 @@ bool IsAt(const Location& at, const struct stat& st) {
            SameFile(there, st);
 }
 
-// The open file into the table; Unreadable on a read error, Missing for no regular file.
+MakroFileState::Kind KindOf(const struct stat& st) {
+    using Kind = MakroFileState::Kind;
+    if (S_ISDIR(st.st_mode)) return Kind::Folder;
+    if (S_ISFIFO(st.st_mode)) return Kind::Fifo;
+    if (S_ISSOCK(st.st_mode)) return Kind::Socket;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return Kind::Device;
+    return Kind::File;
+}
+
+// Something in place of the file, which the load and every save leave alone.
+void NotAFile(MakroFileState& state, const struct stat& st) {
+    state.loaded = LoadResult::NotAFile;
+    state.kind = KindOf(st);
+}
+
+// The open file into the table; Unreadable on a read error, Missing where fstat fails.
 LoadResult ReadInto(MakroTable& table, int fd, struct stat& st) {
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return LoadResult::Missing;
+    if (::fstat(fd, &st) != 0) return LoadResult::Missing;
+    if (!S_ISREG(st.st_mode)) return LoadResult::NotAFile;
     return LoadTableFromStream(table, [fd](unsigned char* into, std::size_t size) -> long {
         for (;;) {
             const ssize_t got = ::read(fd, into, size);
             if (got >= 0 || errno != EINTR) return got;
         }
     });
+}
+
+// Where the folder takes no new file, the file itself is rewritten, as the original program
+// does. That is not atomic, so the room is reserved first: a full disk fails before a byte
+// changes. No copy of an owed original can be made in such a folder, so it is not rewritten.
+bool RewriteInPlace(const Location& at, const struct stat& old, const std::string& bytes,
+                    MakroFileState& state) {
+    if (IsOwed(state, old)) return false;
+    UniqueFd fd(
+        ::openat(at.folder.get(), at.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !SameFile(st, old))
+        return false;
+    const auto size = static_cast<off_t>(bytes.size());
+    if (::posix_fallocate(fd.get(), 0, size) != 0) return false;
+    bool ok = WriteAllAt(fd.get(), bytes.data(), bytes.size(), 0);
+    ok = ok && ::ftruncate(fd.get(), size) == 0;
+    ok = ok && ::fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
+    if (ok) {
+        state.owed.reset();
+        state.keepsBeforeSaveIn.clear();
+    }
+    return ok;
 }
 
 }  // namespace
@@ -476,6 +527,7 @@ MakroFileState LoadTable(MakroTable& table, const std::string& path) {
     struct stat st;
     if (direct.get() >= 0) {
         state.loaded = ReadInto(table, direct.get(), st);
+        if (state.loaded == LoadResult::NotAFile) NotAFile(state, st);
         if (state.loaded == LoadResult::Damaged || state.loaded == LoadResult::Unreadable) {
             Location at;
             if (Resolve(path, at) == Walk::Found && IsAt(at, st))
@@ -494,16 +546,20 @@ MakroFileState LoadTable(MakroTable& table, const std::string& path) {
         UniqueFd fd(::openat(at.folder.get(), at.name.c_str(), kReadFlags | O_NOFOLLOW));
         if (fd.get() < 0) {
             if (errno == ELOOP) continue;
-            // A file that is there but cannot be read; its owner can still link it.
-            if (errno != ENOENT &&
-                ::fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISREG(st.st_mode) && st.st_size > 0) {
+            if (errno == ENOENT ||
+                ::fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                return state;
+            if (!S_ISREG(st.st_mode)) {
+                NotAFile(state, st);  // a socket, or a folder without read access
+            } else if (st.st_size > 0) {
+                // A file that is there but cannot be read; its owner can still link it.
                 state.loaded = LoadResult::Unreadable;
                 KeepAtStart(at, -1, st, state);
             }
             return state;
         }
         state.loaded = ReadInto(table, fd.get(), st);
+        if (state.loaded == LoadResult::NotAFile) NotAFile(state, st);
         if (state.loaded == LoadResult::Damaged || state.loaded == LoadResult::Unreadable)
             KeepAtStart(at, fd.get(), st, state);
         return state;
@@ -512,31 +568,42 @@ MakroFileState LoadTable(MakroTable& table, const std::string& path) {
     return state;
 }
 
+int OpenRealFolder(const std::string& path) {
+    Location at;
+    return Resolve(path, at) == Walk::Found ? at.folder.release() : -1;
+}
+
 // The new content goes to a temporary file beside the old one, reaches the disk, and only then
 // takes the old file's place in one rename: a failure at any point leaves the old file whole.
 bool SaveTable(const MakroTable& table, const std::string& path, MakroFileState& state) {
-    if (state.loaded == LoadResult::Refused) return false;
+    if (state.loaded == LoadResult::Refused || state.unclaimed) return false;
     Location at;
     if (Resolve(path, at) != Walk::Found) return false;
     const int dir = at.folder.get();
     struct stat folderStat;
-    if (::fstat(dir, &folderStat) != 0 || !AnyWriteBit(folderStat)) return false;
+    if (::fstat(dir, &folderStat) != 0) return false;
     struct stat oldStat;
     const bool exists = ::fstatat(dir, at.name.c_str(), &oldStat, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT) return false;
     // A link found here came after the walk: it is not replaced.
     if (exists && (!S_ISREG(oldStat.st_mode) || !Writable(at, oldStat))) return false;
 
+    const std::string bytes = SerializeTable(table);
+    if (!FitsSizeLimit(static_cast<off_t>(bytes.size()))) return false;
+    // A folder without any write bit takes no new file, even from root.
+    if (!AnyWriteBit(folderStat)) return exists && RewriteInPlace(at, oldStat, bytes, state);
+
     RemoveStaleTemps(at);
     if (exists && !KeepOwedOriginal(at, oldStat, state)) return false;
 
-    const std::string bytes = SerializeTable(table);
-    if (!FitsSizeLimit(static_cast<off_t>(bytes.size()))) return false;
     // The owner may always read and write the file; the other bits stay as they were.
     const mode_t mode = (exists ? oldStat.st_mode & 07777 : 0666 & ~Umask()) | S_IRUSR | S_IWUSR;
     std::string temp;
     UniqueFd fd = CreateTemp(at, TempFileKind::Table, temp);
-    if (fd.get() < 0) return false;
+    if (fd.get() < 0) {
+        const bool refused = errno == EACCES || errno == EPERM;
+        return exists && refused && RewriteInPlace(at, oldStat, bytes, state);
+    }
     bool ok = WriteAllAt(fd.get(), bytes.data(), bytes.size(), 0);
     // The user's file stays the user's when root saves it; others may not give files away. The
     // group comes first, so that the mode never opens the file to another group, and the owner

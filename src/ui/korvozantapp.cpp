@@ -16,8 +16,19 @@
 namespace korvo::ui {
 namespace {
 
+const char* KindText(store::MakroFileState::Kind kind) {
+    using Kind = store::MakroFileState::Kind;
+    switch (kind) {
+        case Kind::Folder: return kNotAFileFolder;
+        case Kind::Fifo: return kNotAFileFifo;
+        case Kind::Socket: return kNotAFileSocket;
+        default: return kNotAFileDevice;
+    }
+}
+
 // The start-up report on "Makro.dat", and the path it names ("" for none); "" when all is well.
-std::pair<std::string, std::string> FileReport(const store::MakroFileState& file, int macros) {
+std::pair<std::string, std::string> FileReport(const store::MakroFileState& file, int macros,
+                                               const std::string& folder) {
     std::string text;
     switch (file.loaded) {
         case store::LoadResult::Damaged: {
@@ -31,6 +42,11 @@ std::pair<std::string, std::string> FileReport(const store::MakroFileState& file
             text = std::string(kUnreadableFileText) + "\r\n" + kUnreadableFileNoMacros;
             break;
         case store::LoadResult::Refused: return {kForeignLinkText, ""};
+        case store::LoadResult::NotAFile: {
+            char first[256];
+            std::snprintf(first, sizeof first, kNotAFileText, KindText(file.kind));
+            return {std::string(first) + "\r\n" + kNotAFileConsequence, folder};
+        }
         default: return {};
     }
     if (!file.keptAs.empty()) return {text + "\r\n" + kDamagedFileKept, file.keptAs};
@@ -50,9 +66,10 @@ bool CKorvoZantApp::InitInstance() {
     // the program embeds no OLE objects. There are no profile settings and no recent files.
     window::SetAppTitle(res::LoadString(res::AFX_IDS_APP_TITLE));
     window::Application::SetIcon(res::AppIconXpm());
-    // A second program on the same "Makro.dat" ends before it reads or writes anything. A folder
-    // that cannot be claimed is left to the load and the save, which cope with it.
-    if (m_claim.Claim(window::ProgramFolder()) == store::ClaimResult::Taken) {
+    // A second program on the same "Makro.dat" ends before it reads or writes anything. Without
+    // a claim the program runs, but saves nothing, and says so.
+    const store::ClaimResult claim = m_claim.Claim(window::ProgramFolder());
+    if (claim == store::ClaimResult::Taken) {
         window::AfxMessageBox(kFolderInUseText);
         return false;
     }
@@ -63,9 +80,13 @@ bool CKorvoZantApp::InitInstance() {
         return false;
     }
     m_frame = std::move(frame);
+    store::CMyListCtrl& list = m_frame->View().List();
+    if (claim != store::ClaimResult::Held) list.RefuseSaves();
     m_frame->Show();
-    const store::CMyListCtrl& list = m_frame->View().List();
-    if (const auto [text, path] = FileReport(list.File(), list.table.count); !text.empty())
+    auto [text, path] = FileReport(list.File(), list.table.count, list.table.folder);
+    if (claim != store::ClaimResult::Held)
+        text = text.empty() ? kUnclaimedText : kUnclaimedText + std::string("\r\n") + text;
+    if (!text.empty())
         window::MessageBoxWithPath(m_frame.get(), text, path, nullptr,
                                    window::MB_ICONEXCLAMATION | window::MB_OK);
     return true;

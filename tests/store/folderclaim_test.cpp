@@ -65,6 +65,36 @@ struct Child {
     }
 };
 
+// Starts a child process that claims `folder` and holds the claim until it is killed; gives
+// what its claim found.
+ClaimResult HoldInChild(const std::string& folder, Child& child) {
+    int ready[2];
+    if (::pipe(ready) != 0) return ClaimResult::Unavailable;
+    child.pid = ::fork();
+    if (child.pid == 0) {
+        ::close(ready[0]);
+        FolderClaim claim;
+        const char result = static_cast<char>(claim.Claim(folder));
+        if (::write(ready[1], &result, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char result = static_cast<char>(ClaimResult::Unavailable);
+    if (child.pid < 0 || ::read(ready[0], &result, 1) != 1)
+        result = static_cast<char>(ClaimResult::Unavailable);
+    ::close(ready[0]);
+    return static_cast<ClaimResult>(result);
+}
+
+// Ends the child the hard way, as a crash would.
+void Kill(Child& child) {
+    int status = 0;
+    ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+    child.pid = -1;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
 // Runs `body` in a child process and gives its exit code, or -1 when it did not exit.
 int InChild(const std::function<int()>& body) {
     const pid_t pid = ::fork();
@@ -143,31 +173,11 @@ TEST_F(FolderClaimTest, ASecondClaimThroughABindMountIsRefused) {
 // A program that crashes leaves nothing that keeps the next one out.
 TEST_F(FolderClaimTest, AClaimOfAKilledProcessIsFreeAgain) {
     const std::set<std::string> before = Tree();
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
     Child child;
-    child.pid = ::fork();
-    ASSERT_GE(child.pid, 0);
-    if (child.pid == 0) {
-        ::close(ready[0]);
-        FolderClaim claim;
-        const char result = static_cast<char>(claim.Claim(folder));
-        if (::write(ready[1], &result, 1) != 1) ::_exit(1);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char result = -1;
-    ASSERT_EQ(::read(ready[0], &result, 1), 1);
-    ::close(ready[0]);
-    ASSERT_EQ(result, static_cast<char>(ClaimResult::Held));
-
+    ASSERT_EQ(HoldInChild(folder, child), ClaimResult::Held);
     FolderClaim claim;
     EXPECT_EQ(claim.Claim(folder), ClaimResult::Taken);
-    ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
-    child.pid = -1;
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    Kill(child);
     EXPECT_EQ(claim.Claim(folder), ClaimResult::Held);
     EXPECT_EQ(Tree(), before);
 }
@@ -186,9 +196,9 @@ TEST_F(FolderClaimTest, AReleasedClaimIsFreeAgain) {
     EXPECT_EQ(second.Claim(folder), ClaimResult::Held);
 }
 
-// A folder that its user may enter and write but not read cannot be locked; the program then
-// starts without the claim rather than refuse on a guess.
-TEST_F(FolderClaimTest, AFolderTheUserCannotReadIsUnavailableNotTaken) {
+// A folder that its user may enter and write but not read cannot be locked with flock; the
+// claim holds it all the same, against a second program of that user and of root.
+TEST_F(FolderClaimTest, AFolderTheUserCannotReadIsClaimedAllTheSame) {
     const passwd* nobody = ::getpwnam("nobody");
     if (::getuid() == 0 && !nobody) GTEST_SKIP() << "no user nobody to switch to";
     ASSERT_EQ(::chmod(root.c_str(), 0711), 0);
@@ -196,14 +206,74 @@ TEST_F(FolderClaimTest, AFolderTheUserCannotReadIsUnavailableNotTaken) {
     if (::getuid() == 0) {
         ASSERT_EQ(::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     }
-    const int code = InChild([&] {
-        if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
-                                ::setuid(nobody->pw_uid) != 0))
-            return 100;
-        FolderClaim claim;
-        return static_cast<int>(claim.Claim(folder));
-    });
-    EXPECT_EQ(code, static_cast<int>(ClaimResult::Unavailable));
+    const auto asUser = [&](const std::function<int()>& body) {
+        return InChild([&] {
+            if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+                                    ::setuid(nobody->pw_uid) != 0))
+                return 100;
+            return body();
+        });
+    };
+    EXPECT_EQ(asUser([&] { return static_cast<int>(FolderClaim().Claim(folder)); }),
+              static_cast<int>(ClaimResult::Held));
+    EXPECT_EQ(asUser([&] {
+                  FolderClaim first;
+                  if (first.Claim(folder) != ClaimResult::Held) return 101;
+                  return static_cast<int>(FolderClaim().Claim(folder));
+              }),
+              static_cast<int>(ClaimResult::Taken));
+    if (::getuid() != 0) return;
+    // Root reads the folder and locks it as well; the user's claim still keeps root out.
+    FolderClaim roots;
+    ASSERT_EQ(roots.Claim(folder), ClaimResult::Held);
+    EXPECT_EQ(asUser([&] { return static_cast<int>(FolderClaim().Claim(folder)); }),
+              static_cast<int>(ClaimResult::Taken));
+}
+
+// Programs in two folders whose "Makro.dat" are links to one file share that file: the folder
+// in which it lies is claimed too, but a link of another user leads nowhere.
+TEST_F(FolderClaimTest, FoldersWhoseMakroDatLeadToOneFileShareTheClaim) {
+    const std::string shared = root + "/andere";
+    fs::rename(folder + "/Makro.dat", shared + "/Makro.dat");
+    fs::create_symlink(shared + "/Makro.dat", folder + "/Makro.dat");
+    fs::create_directory(root + "/zweite");
+    fs::create_symlink("../andere/Makro.dat", root + "/zweite/Makro.dat");
+    fs::create_directory(root + "/dritte");
+    fs::create_symlink("../bin/Makro.dat", root + "/dritte/Makro.dat");  // a chain of two links
+    const std::set<std::string> before = Tree();
+
+    FolderClaim first;
+    ASSERT_EQ(first.Claim(folder), ClaimResult::Held);
+    for (const char* other : {"/zweite", "/dritte", "/andere"})
+        EXPECT_EQ(FolderClaim().Claim(root + other), ClaimResult::Taken) << other;
+    first.Release();
+    FolderClaim second;
+    EXPECT_EQ(second.Claim(root + "/zweite"), ClaimResult::Held);
+    EXPECT_EQ(FolderClaim().Claim(folder), ClaimResult::Taken);
+    second.Release();
+    EXPECT_EQ(Tree(), before);
+
+    // A link that another user owns is not followed, so it joins no claim.
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::getuid() != 0 || !nobody) return;
+    ASSERT_EQ(::lchown((root + "/zweite/Makro.dat").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(first.Claim(folder), ClaimResult::Held);
+    EXPECT_EQ(FolderClaim().Claim(root + "/zweite"), ClaimResult::Held);
+}
+
+// Whatever way the first program ends, its claim on the shared file's folder ends with it.
+TEST_F(FolderClaimTest, AKilledProgramLeavesNoClaimOnTheFileItLinkedTo) {
+    const std::string shared = root + "/andere";
+    fs::rename(folder + "/Makro.dat", shared + "/Makro.dat");
+    fs::create_symlink(shared + "/Makro.dat", folder + "/Makro.dat");
+    fs::create_directory(root + "/zweite");
+    fs::create_symlink(shared + "/Makro.dat", root + "/zweite/Makro.dat");
+    Child child;
+    ASSERT_EQ(HoldInChild(folder, child), ClaimResult::Held);
+    FolderClaim claim;
+    EXPECT_EQ(claim.Claim(root + "/zweite"), ClaimResult::Taken);
+    Kill(child);
+    EXPECT_EQ(claim.Claim(root + "/zweite"), ClaimResult::Held);
 }
 
 }  // namespace

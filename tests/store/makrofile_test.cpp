@@ -115,7 +115,6 @@ TEST_F(MakroFile, MissingOrEmptyFileKeepsTheConstructedTableAndCreatesNothing) {
     EXPECT_EQ(LoadTable(*m_table, m_path).loaded, LoadResult::Missing);
     EXPECT_EQ(m_table->count, 0);
     EXPECT_EQ(m_table->houseCode, randomCode);
-    EXPECT_EQ(LoadTable(*m_table, m_folder).loaded, LoadResult::Missing);  // a folder is no file
 }
 
 TEST_F(MakroFile, TextLengthsAreUnsignedAndNeverExceedTheLengthByte) {
@@ -165,17 +164,29 @@ TEST_F(MakroFile, DeletedMacroMakesTheFileShorterByItsRecord) {
     EXPECT_EQ(Read(), expected);
 }
 
-TEST_F(MakroFile, ReadOnlyFileOrFolderIsNotReplaced) {
+TEST_F(MakroFile, AReadOnlyFileIsNotReplacedButRewrittenInAReadOnlyFolder) {
     Write(kWorkedExample);
     ASSERT_EQ(::chmod(m_path.c_str(), 0444), 0);
     auto t = testing::LetterTable(5, 5);
     EXPECT_FALSE(SaveTable(*t, m_path));
     EXPECT_EQ(Read(), kWorkedExample);
 
+    // A folder that takes no new file: the file itself is written, and stays the same file.
     ASSERT_EQ(::chmod(m_path.c_str(), 0644), 0);
     ASSERT_EQ(::chmod(m_folder.c_str(), 0555), 0);
-    EXPECT_FALSE(SaveTable(*t, m_path));
-    EXPECT_EQ(Read(), kWorkedExample);
+    const auto inode = fs::status(m_path).permissions();
+    struct stat before {};
+    ASSERT_EQ(::stat(m_path.c_str(), &before), 0);
+    EXPECT_TRUE(SaveTable(*t, m_path));
+    const std::string expected = SerializeTable(*t);
+    EXPECT_EQ(Read(), Bytes(expected.begin(), expected.end()));
+    // Shorter again: the file is cut to the table.
+    EXPECT_TRUE(SaveTable(*testing::LetterTable(1, 0), m_path));
+    EXPECT_EQ(fs::file_size(m_path), SerializeTable(*testing::LetterTable(1, 0)).size());
+    struct stat after {};
+    ASSERT_EQ(::stat(m_path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(fs::status(m_path).permissions(), inode);
     ASSERT_EQ(::chmod(m_folder.c_str(), 0700), 0);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Makro.dat"});
 }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -432,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      false,
                      {kDat},
-                     true}),
+                     false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A damaged original that cannot be linked is copied by the first save: whole, with its holes,
@@ -522,25 +524,77 @@ TEST_F(OriginalCopies, AreNotMadeTwiceForTheSameBytes) {
 }
 
 // A FIFO in place of the file would block a plain open until a writer comes.
-TEST(OriginalsFifo, LoadsAsMissingAtOnce) {
-    std::string pattern = (fs::temp_directory_path() / "fifo-XXXXXX").string();
+struct NotAFileCase {
+    const char* name;
+    // Puts something that is no file at `path`.
+    std::function<bool(const std::string& path)> make;
+    MakroFileState::Kind kind;
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* out) { *out << c.name; }
+
+class NotAFile : public ::testing::TestWithParam<NotAFileCase> {};
+
+// Left alone: the load returns at once, even for a FIFO without a writer, and no save replaces it.
+TEST_P(NotAFile, IsReportedAndLeftAlone) {
+    std::string pattern = (fs::temp_directory_path() / "notafile-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const std::string path = pattern + "/" + kDat;
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    ASSERT_TRUE(GetParam().make(path));
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
     auto table = std::make_unique<MakroTable>();
-    auto load = std::async(std::launch::async, [&] { return LoadTable(*table, path).loaded; });
+    auto load = std::async(std::launch::async, [&] { return LoadTable(*table, path); });
     const bool returned = load.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!returned) {
         // Unblock the reader so that the test ends.
         const int writer = ::open(path.c_str(), O_WRONLY);
         ::close(writer);
     }
-    EXPECT_TRUE(returned);
-    EXPECT_EQ(load.get(), LoadResult::Missing);
+    ASSERT_TRUE(returned);
+    MakroFileState state = load.get();
+    EXPECT_EQ(state.loaded, LoadResult::NotAFile);
+    EXPECT_EQ(state.kind, GetParam().kind);
     EXPECT_EQ(table->count, 0);
-    EXPECT_FALSE(SaveTable(*table, path)) << "a FIFO is not replaced";
+    table->count = 1;
+    EXPECT_FALSE(SaveTable(*table, path, state));
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(Entries(pattern), std::vector<std::string>{kDat});
+    ::chmod(path.c_str(), 0700);
     fs::remove_all(pattern);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotAFile,
+    ::testing::Values(
+        NotAFileCase{"Folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; },
+                     MakroFileState::Kind::Folder},
+        NotAFileCase{"FolderWithoutAccess",
+                     [](const std::string& p) { return ::mkdir(p.c_str(), 0) == 0; },
+                     MakroFileState::Kind::Folder},
+        NotAFileCase{"Fifo", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+                     MakroFileState::Kind::Fifo},
+        NotAFileCase{"Socket",
+                     [](const std::string& p) {
+                         sockaddr_un address{};
+                         address.sun_family = AF_UNIX;
+                         if (p.size() >= sizeof address.sun_path) return false;
+                         p.copy(address.sun_path, p.size());
+                         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                         const bool bound =
+                             ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+                         ::close(fd);
+                         return bound;
+                     },
+                     MakroFileState::Kind::Socket},
+        // The user's own link to a device.
+        NotAFileCase{"Device",
+                     [](const std::string& p) { return ::symlink("/dev/null", p.c_str()) == 0; },
+                     MakroFileState::Kind::Device}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korvo::store

@@ -1,14 +1,19 @@
 // What a save gives the new file, and what its temporary file shows while it exists: the owner
 // may always read and write the table; nobody else reads a temporary file the table would not
-// let them read; and a file size limit fails the save instead of ending the program.
+// let them read; a file size limit fails the save instead of ending the program; and where the
+// folder takes no new file, a file that may be written is rewritten in place, or left whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -260,6 +265,90 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LimitCase{"TableLargerThanTheLimit", 10, false, 64 * 1024, false},
                       LimitCase{"TableOfExactlyTheLimit", 10, false, 0, true},
                       LimitCase{"CopyOfTheOriginalLargerThanTheLimit", 1, true, 1 << 20, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A user who may write "Makro.dat" but not its folder, as where root installed the program for
+// several users: nobody saves a file of root's, mode 0666, in root's folder, mode 0755.
+struct InPlaceCase {
+    const char* name;
+    bool damaged;   // the original is damaged: owed a copy that cannot be made there
+    rlim_t limit;   // a file size limit, or RLIM_INFINITY
+    bool fullDisk;  // on a tmpfs of its own that is full
+    bool saved;
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* out) { *out << c.name; }
+
+class InPlace : public SaveFolder, public ::testing::WithParamInterface<InPlaceCase> {};
+
+constexpr int kNoMount = 100;
+
+// A full file system of the child's own on `folder`, with "Makro.dat" holding `bytes`.
+int FillTmpfs(const std::string& folder, const std::string& bytes) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+        return kNoMount;
+    Put(folder + "/Makro.dat", bytes);
+    if (::chmod((folder + "/Makro.dat").c_str(), 0666) != 0) return 1;
+    std::ofstream filler(folder + "/voll", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size())) filler.flush();
+    return 0;
+}
+
+TEST_P(InPlace, RewritesAWritableFileOrLeavesItWhole) {
+    const InPlaceCase& c = GetParam();
+    if (!testing::CanSwitchUser()) GTEST_SKIP() << "needs root and the user nobody to save as";
+    std::string original = SerializeTable(*testing::LetterTable(2, 1));
+    if (c.damaged) original[0] = 3;  // a third macro that is not there
+    Put(m_path, original);
+    ASSERT_EQ(::chmod(m_path.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(m_folder.c_str(), 0755), 0);
+    // Longer than the original by more pages than the full disk has.
+    const std::string bytes = SerializeTable(*BigTable(2));
+
+    testing::ChildOptions options;
+    options.sizeLimit = c.limit;
+    options.ignoreSizeSignal = false;
+    const testing::ChildResult child = testing::RunInChild(options, [&]() -> std::string {
+        if (c.fullDisk) {
+            if (const int failed = FillTmpfs(m_folder, original)) return std::to_string(failed);
+        }
+        const passwd* nobody = Nobody();
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+            ::setuid(nobody->pw_uid) != 0)
+            return "2";
+        struct stat before {};
+        if (::stat(m_path.c_str(), &before) != 0) return "3";
+        auto table = std::make_unique<MakroTable>();
+        MakroFileState state = LoadTable(*table, m_path);
+        const bool promised = !state.keepsBeforeSaveIn.empty();
+        const bool saved = SaveTable(*BigTable(2), m_path, state);
+        struct stat after {};
+        const bool same = ::stat(m_path.c_str(), &after) == 0 && after.st_ino == before.st_ino &&
+                          after.st_uid == 0 && (after.st_mode & 07777) == 0666;
+        const std::string now = Get(m_path);
+        return std::string("0") + (promised ? "P" : "-") + (saved ? "S" : "-") +
+               (same ? "I" : "-") +
+               (now == bytes      ? "N"
+                : now == original ? "O"
+                                  : "?") +
+               std::to_string(Entries(m_folder).size() - (c.fullDisk ? 1 : 0));
+    });
+    if (child.report == std::to_string(kNoMount)) GTEST_SKIP() << "no mount namespace for a tmpfs";
+    ASSERT_TRUE(child.Exited()) << "child status " << child.status;
+    // No copy promised, the inode, owner and mode kept, the bytes new or whole, nothing beside.
+    EXPECT_EQ(child.report, std::string("0-") + (c.saved ? "SIN1" : "-IO1"));
+    EXPECT_EQ(Get(m_path), c.fullDisk || !c.saved ? original : bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InPlace,
+    ::testing::Values(InPlaceCase{"AWritableFile", false, RLIM_INFINITY, false, true},
+                      InPlaceCase{"ADamagedOriginalOwedACopy", true, RLIM_INFINITY, false, false},
+                      InPlaceCase{"AFullDisk", false, RLIM_INFINITY, true, false},
+                      InPlaceCase{"AFileSizeLimit", false, 16 * 1024, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

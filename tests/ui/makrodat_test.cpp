@@ -1,7 +1,7 @@
 // What the program says at start-up about a "Makro.dat" it cannot simply use, and what its
 // saves do afterwards: an unreadable file, another user's link, a large damaged original that
-// is copied only before the first save, a path outside the code page, no program folder, and a
-// file size limit.
+// is copied only before the first save or that no save may replace, something that is no file,
+// a path outside the code page, no program folder, and a file size limit.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "appfixture.h"
 #include "platform/window/waitcursor.h"
@@ -24,6 +25,10 @@ namespace fs = std::filesystem;
 using testsupport::ScopedWithoutCapabilities;
 
 const std::string kSaveError = "Die Makrodaten konnten nicht gespeichert werden";
+const std::string kUnclaimed =
+    "Es kann nicht sichergestellt werden, dass nur dieses Programm die Datei „Makro.dat“ "
+    "bearbeitet.\r\nDamit keine Änderungen verloren gehen, können in diesem Programm keine "
+    "Änderungen gespeichert werden.";
 
 class MakroDat : public AppTest {
 protected:
@@ -143,6 +148,75 @@ TEST_F(MakroDat, ALargeDamagedOriginalIsCopiedUnderTheWaitCursorBeforeTheFirstSa
     EXPECT_EQ(DatTable().count, 6);
 }
 
+// A copy is promised only where a save may replace the file: here the file is read-only and
+// another user's, so it can be neither linked nor replaced.
+TEST_F(MakroDat, ADamagedOriginalThatNoSaveMayReplaceIsPromisedNoCopy) {
+    const passwd* nobody = ::getpwnam("nobody");
+    int protectedLinks = 0;
+    std::ifstream("/proc/sys/fs/protected_hardlinks") >> protectedLinks;
+    if (::geteuid() != 0 || !nobody || protectedLinks != 1)
+        GTEST_SKIP() << "needs root, a file of the user nobody, and protected hard links";
+    Put(DatPath(), Damaged());
+    ASSERT_EQ(::chown(DatPath().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chmod(DatPath().c_str(), 0444), 0);
+    ScopedWithoutCapabilities owner({CAP_FOWNER, CAP_DAC_OVERRIDE});
+    ASSERT_TRUE(owner.Dropped());
+    Start();
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text,
+              "Die Datei „Makro.dat“ ist beschädigt.\r\nEs konnten 5 Makros gelesen werden.\r\n"
+              "Die ursprüngliche Datei konnte nicht aufbewahrt werden. Sie wird erst "
+              "überschrieben, wenn sie aufbewahrt werden kann.");
+    NewMacro();
+    ASSERT_EQ(driver.boxes.size(), 2u);
+    EXPECT_TRUE(SaveFailed(driver.boxes[1]));
+    EXPECT_EQ(DatBytes(), Damaged());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
+}
+
+struct NotAFileCase {
+    const char* name;
+    std::function<bool(const std::string& path)> make;
+    const char* kind;
+};
+
+class NotAFile : public MakroDat, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAFile, IsReportedAndLeftAlone) {
+    ASSERT_TRUE(GetParam().make(DatPath()));
+    struct stat before {};
+    ASSERT_EQ(::lstat(DatPath().c_str(), &before), 0);
+    Start();
+    EXPECT_EQ(List().GetItemCount(), 0);
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text,
+              "„Makro.dat“ ist keine gewöhnliche Datei, sondern " + std::string(GetParam().kind) +
+                  ", und bleibt daher unberührt.\r\nDie Makroliste ist leer. Änderungen können "
+                  "erst gespeichert werden, wenn „Makro.dat“ dort entfernt ist. „Makro.dat“ liegt "
+                  "im Ordner:\r\n" +
+                  folder.Path());
+    EXPECT_EQ(driver.boxes[0].type, window::MB_ICONEXCLAMATION | window::MB_OK);
+    NewMacro();
+    ASSERT_EQ(driver.boxes.size(), 2u);
+    EXPECT_TRUE(SaveFailed(driver.boxes[1]));
+    struct stat after {};
+    ASSERT_EQ(::lstat(DatPath().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotAFile,
+    ::testing::Values(
+        NotAFileCase{"Folder", [](const std::string& p) { return fs::create_directory(p); },
+                     "ein Ordner"},
+        NotAFileCase{"Fifo", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+                     "eine benannte Pipe (FIFO)"},
+        NotAFileCase{"Device",
+                     [](const std::string& p) { return ::symlink("/dev/null", p.c_str()) == 0; },
+                     "eine Gerätedatei"}),
+    [](const ::testing::TestParamInfo<NotAFileCase>& info) { return info.param.name; });
+
 TEST_F(MakroDat, AKeptPathOutsideTheCodePageIsShownAsTheFileSystemNamesIt) {
     const std::string office = folder.File("Büro 日本");
     fs::create_directory(office);
@@ -157,16 +231,18 @@ TEST_F(MakroDat, AKeptPathOutsideTheCodePageIsShownAsTheFileSystemNamesIt) {
     EXPECT_TRUE(fs::exists(office + "/Makro.dat.defekt"));
 }
 
+// Without a folder there is nothing to claim either, and the program says so.
 TEST_F(MakroDat, WithoutAProgramFolderNothingIsReadOrWritten) {
     window::ScopedProgramFolder nowhere("");
     const bool existed = fs::exists("/Makro.dat");
     const std::string before = existed ? ReadFile("/Makro.dat") : "";
     Start();
     EXPECT_EQ(List().GetItemCount(), 0);
-    EXPECT_TRUE(driver.boxes.empty());
-    NewMacro();
     ASSERT_EQ(driver.boxes.size(), 1u);
-    EXPECT_TRUE(SaveFailed(driver.boxes[0]));
+    EXPECT_EQ(driver.boxes[0].text, kUnclaimed);
+    NewMacro();
+    ASSERT_EQ(driver.boxes.size(), 2u);
+    EXPECT_TRUE(SaveFailed(driver.boxes[1]));
     EXPECT_EQ(List().GetItemCount(), 1);
     EXPECT_EQ(fs::exists("/Makro.dat"), existed);
     if (existed) {

@@ -114,12 +114,47 @@ TEST_F(FolderClaim, AProgramInAnotherFolderStartsAsBefore) {
     EXPECT_TRUE(driver.boxes.empty());
 }
 
-// The load and the save cope with such a folder; refusing to start would only be a guess.
-TEST_F(FolderClaim, AFolderThatCannotBeClaimedStartsAsBefore) {
+// Where no claim can be had, the program runs, says so, and saves nothing.
+TEST_F(FolderClaim, AFolderThatCannotBeClaimedSaysSoAndSavesNothing) {
     window::ScopedProgramFolder missing(folder.File("fehlt"));
     Start();
     EXPECT_EQ(List().GetItemCount(), 0);
-    EXPECT_TRUE(driver.boxes.empty());
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text,
+              "Es kann nicht sichergestellt werden, dass nur dieses Programm die Datei „Makro.dat“ "
+              "bearbeitet.\r\nDamit keine Änderungen verloren gehen, können in diesem Programm "
+              "keine Änderungen gespeichert werden.");
+    EXPECT_EQ(driver.boxes[0].type, window::MB_ICONEXCLAMATION | window::MB_OK);
+    SelectRows(List(), {});
+    driver.Expect(res::IDD_MAKROATTRIBUTES, [](window::Dialog& d) { Click(d, window::IDOK); });
+    Command(res::ID_FILE_NEW);
+    ASSERT_EQ(driver.boxes.size(), 2u);
+    EXPECT_EQ(driver.boxes[1].caption, "Fehler beim Speichern");
+    EXPECT_FALSE(fs::exists(folder.File("fehlt")));
+}
+
+// Two program folders whose "Makro.dat" are the user's links to one file: the second program
+// ends as it would in the first one's folder.
+TEST_F(FolderClaim, AProgramWhoseMakroDatLeadsToARunningProgramsFileEnds) {
+    TempFolder shared;
+    WriteTable(SampleTable(), shared.Path());
+    fs::create_symlink(shared.File("Makro.dat"), DatPath());
+    Start();
+    EXPECT_EQ(List().GetItemCount(), 5);
+
+    TempFolder second;
+    fs::create_symlink(shared.File("Makro.dat"), second.File("Makro.dat"));
+    window::ScopedProgramFolder reached(second.Path());
+    auto other = std::make_unique<ui::CKorvoZantApp>();
+    EXPECT_FALSE(other->InitInstance());
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, kFolderInUse);
+    other.reset();
+    app.reset();
+    // Once the first program has ended, the second starts.
+    other = std::make_unique<ui::CKorvoZantApp>();
+    EXPECT_TRUE(other->InitInstance());
+    EXPECT_EQ(other->MainFrame()->View().List().GetItemCount(), 5);
 }
 
 }  // namespace

@@ -156,7 +156,8 @@ TEST_F(ViewCommands, AFileThatCannotBeWrittenIsReported) {
     // A folder in the place of the file can be neither read nor written.
     std::filesystem::create_directory(DatPath());
     Start();
-    EXPECT_TRUE(driver.boxes.empty());
+    ASSERT_EQ(driver.boxes.size(), 1u) << "said at start-up";
+    driver.boxes.clear();
     List().table = NumberedTable(2);
     List().table.folder = folder.Path();
     SelectRows(List(), {});

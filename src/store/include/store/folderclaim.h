@@ -1,19 +1,23 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace korvo::store {
 
 enum class ClaimResult {
     Held,         // this claim holds the folder
     Taken,        // another running claim holds it, in this process or another
-    Unavailable,  // the folder cannot be opened or locked: nothing is held
+    Unavailable,  // the folder cannot be found or claimed: nothing is held
 };
 
-// One program per folder: two programs that loaded the same "Makro.dat" would each save over
-// the other's changes. The claim locks the folder itself, so every path that reaches it (a
-// symbolic link, a bind mount) meets the same lock; it makes no file, and the system drops it
-// when the process ends in any way.
+// One program per "Makro.dat": two programs that loaded the same file would each save over the
+// other's changes. The claim holds the program folder and, where "Makro.dat" leads through
+// symbolic links, the folder in which the file really lies; the file itself cannot carry it,
+// since every save gives it a new inode. Each folder is held by its device and inode, so every
+// path that reaches it (a symbolic link, a bind mount) meets the same claim, and the claim needs
+// no right to read the folder. It makes no file, and the system drops it when the process ends
+// in any way.
 class FolderClaim {
 public:
     FolderClaim() = default;
@@ -21,13 +25,15 @@ public:
     FolderClaim(const FolderClaim&) = delete;
     FolderClaim& operator=(const FolderClaim&) = delete;
 
-    // Gives up what this object held, then claims `folder`.
+    // Gives up what this object held, then claims `folder` and the folder of its "Makro.dat".
     ClaimResult Claim(const std::string& folder);
     void Release();
-    bool Held() const { return m_fd >= 0; }
+    bool Held() const { return !m_fds.empty(); }
 
 private:
-    int m_fd = -1;
+    ClaimResult ClaimFolder(int folder);
+
+    std::vector<int> m_fds;
 };
 
 }  // namespace korvo::store

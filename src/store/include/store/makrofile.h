@@ -23,6 +23,12 @@ std::string MakroFilePath(const MakroTable& table);
 // save takes it and updates it.
 struct MakroFileState {
     LoadResult loaded = LoadResult::Missing;
+    // What lies there in place of a file, for NotAFile.
+    enum class Kind { File, Folder, Fifo, Socket, Device };
+    Kind kind = Kind::File;
+    // No claim on the file could be had (see FolderClaim): a second program could save over
+    // this one's changes, so no save is made.
+    bool unclaimed = false;
     // Where the load kept the original of a damaged or unreadable file; "" if it did not.
     std::string keptAs;
     // The folder in which the first save will keep the original before it replaces it, where
@@ -44,9 +50,17 @@ struct MakroFileState {
 // once where it can be; a copy, if one is needed, is left to the first save.
 MakroFileState LoadTable(MakroTable& table, const std::string& path);
 
+// The folder in which the file at `path` really lies, its symbolic links followed under the
+// rule of LoadTable (the file itself need not exist): an O_PATH descriptor that the caller
+// closes, or -1 where the way fails or is refused.
+int OpenRealFolder(const std::string& path);
+
 // Writes the whole table; a symbolic link "Makro.dat" is written through to its target, under
 // the rule of LoadTable. The previous file stays whole unless the new one is complete on disk,
 // and an original that the load could not keep is kept first. A refused file is never written.
+// Where the folder takes no new file but the file may be written, the file is rewritten in
+// place, which is not atomic: its room is reserved first, and no original owed a copy is
+// rewritten so.
 // false: the file could not be written or the original not kept (the caller shows the message).
 bool SaveTable(const MakroTable& table, const std::string& path, MakroFileState& state);
 // A save in a run that loaded nothing: no original is owed.

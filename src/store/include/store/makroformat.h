@@ -15,11 +15,12 @@ inline constexpr std::size_t kMaxMakroFileSize =
 
 enum class LoadResult {
     Loaded,   // the whole file was read
-    Missing,  // no file, no regular file, or empty: the table keeps its constructed state
+    Missing,  // no file, or an empty one: the table keeps its constructed state
     Damaged,  // the file breaks the format; the table holds the complete records before the damage
     Unreadable,  // a file is there but could not be read; the table keeps its constructed state
     Refused,     // "Makro.dat" leads through a symbolic link of another user: left alone, the
                  // table keeps its constructed state
+    NotAFile,    // "Makro.dat" is a folder, a FIFO, a socket or a device: left alone, likewise
 };
 
 // The byte format of "Makro.dat". The reader gives Loaded, Missing (no bytes) or Damaged.

@@ -24,6 +24,12 @@ public:
     void Load();
     // What Load found, which every Save of the run honours.
     const MakroFileState& File() const { return m_file; }
+    // From now on every Save fails, as where no claim on the file could be had; so no save will
+    // keep an original either.
+    void RefuseSaves() {
+        m_file.unclaimed = true;
+        m_file.keepsBeforeSaveIn.clear();
+    }
     // Rewrites "Makro.dat"; a file that cannot be written is reported in a message box.
     void Save();
     // Removes the macro in slot `index` and rebuilds the rows.

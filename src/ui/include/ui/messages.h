@@ -77,6 +77,25 @@ inline constexpr const char* kForeignLinkText =
     "gehört, und bleibt daher unberührt.\r\nSie wird weder gelesen noch aufbewahrt noch "
     "überschrieben: Die Makroliste ist leer, und Änderungen können nicht gespeichert werden."_ansi;
 
+// "Makro.dat" is no regular file: not read, kept or written. The first line takes the kind; the
+// program folder follows the last.
+inline constexpr const char* kNotAFileText =
+    "„Makro.dat“ ist keine gewöhnliche Datei, sondern %s, und bleibt daher unberührt."_ansi;
+inline constexpr const char* kNotAFileFolder = "ein Ordner";
+inline constexpr const char* kNotAFileFifo = "eine benannte Pipe (FIFO)";
+inline constexpr const char* kNotAFileSocket = "ein Socket";
+inline constexpr const char* kNotAFileDevice = "eine Gerätedatei"_ansi;
+inline constexpr const char* kNotAFileConsequence =
+    "Die Makroliste ist leer. Änderungen können erst gespeichert werden, wenn „Makro.dat“ dort "
+    "entfernt ist. „Makro.dat“ liegt im Ordner:"_ansi;
+
+// No claim could be had on the program folder or on the folder of "Makro.dat": a second
+// program could save over this one's changes, so this one saves nothing.
+inline constexpr const char* kUnclaimedText =
+    "Es kann nicht sichergestellt werden, dass nur dieses Programm die Datei „Makro.dat“ "
+    "bearbeitet.\r\nDamit keine Änderungen verloren gehen, können in diesem Programm keine "
+    "Änderungen gespeichert werden."_ansi;
+
 inline constexpr const char* kStartInPastCaption = "Startzeit liegt in der Vergangenheit";
 inline constexpr const char* kStartInPastText =
     "Die Intervall-Startzeit darf nicht in der Vergangenheit liegen";
