@@ -1,5 +1,5 @@
-// Where the program lies, also without /proc: the path it was started by, as the system found
-// it; nothing at all rather than the root folder.
+// Where the program lies, also without /proc: the path it was really executed by; nothing at
+// all rather than the root folder.
 #include "platform/window/programfolder.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +28,9 @@ std::string Expand(std::string text, const std::string& folder) {
 
 struct StartCase {
     const char* name;
-    const char* argv0;
-    const char* workingFolder;        // below the test folder
-    std::optional<std::string> path;  // PATH; none: unset
-    const char* folder;               // expected
+    const char* executed;
+    const char* workingFolder;  // below the test folder
+    const char* folder;         // expected
 };
 
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
@@ -52,84 +51,83 @@ protected:
         std::ofstream(m_folder + "/bin/data") << "data\n";
         fs::create_symlink("../bin/prog", m_folder + "/link/prog");
         m_cwd = fs::current_path();
-        if (const char* path = std::getenv("PATH")) m_path = path;
     }
     void TearDown() override {
         fs::current_path(m_cwd);
-        if (m_path)
-            ::setenv("PATH", m_path->c_str(), 1);
-        else
-            ::unsetenv("PATH");
         fs::remove_all(m_folder);
     }
     std::string m_folder;
     fs::path m_cwd;
-    std::optional<std::string> m_path;
 };
 
 class StartPath : public StartFolder, public ::testing::WithParamInterface<StartCase> {};
 
-TEST_P(StartPath, NamesTheFolderOfTheExecutableAsTheSystemFoundIt) {
+// The path given to the exec call is taken as the call took it: a bare name is a name in the
+// working folder, never looked up along PATH.
+TEST_P(StartPath, NamesTheFolderOfTheExecutableAsTheExecCallFoundIt) {
     const StartCase& c = GetParam();
     fs::current_path(m_folder + "/" + c.workingFolder);
-    if (c.path)
-        ::setenv("PATH", Expand(*c.path, m_folder).c_str(), 1);
-    else
-        ::unsetenv("PATH");
-    EXPECT_EQ(FolderOfStartPath(Expand(c.argv0, m_folder).c_str()), Expand(c.folder, m_folder));
+    EXPECT_EQ(FolderOfExecutedPath(Expand(c.executed, m_folder).c_str()),
+              Expand(c.folder, m_folder));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartPath,
-    ::testing::Values(
-        StartCase{"Absolute", "<T>/bin/prog", "", "/usr/bin", "<T>/bin"},
-        StartCase{"RelativeToTheWorkingFolder", "./bin/prog", "", "/usr/bin", "<T>/bin"},
-        StartCase{"RelativeWithoutDot", "bin/prog", "", std::nullopt, "<T>/bin"},
-        StartCase{"UpwardsFromTheWorkingFolder", "../bin/prog", "tools", "", "<T>/bin"},
-        StartCase{"ThroughASymbolicLink", "<T>/link/prog", "", "/usr/bin", "<T>/bin"},
-        StartCase{"BareNameAlongPath", "prog", "", "<T>/tools:<T>/bin", "<T>/bin"},
-        StartCase{"BareNameInTheWorkingFolderByAnEmptyEntry", "prog", "bin",
-                  "/nonexistent:", "<T>/bin"},
-        StartCase{"BareNameNotOnPath", "prog", "bin", "<T>/tools", ""},
-        StartCase{"BareNameWithoutPath", "prog", "bin", std::nullopt, ""},
-        StartCase{"NotExecutable", "<T>/bin/data", "", "/usr/bin", ""},
-        StartCase{"Missing", "<T>/bin/ghost", "", "/usr/bin", ""},
-        StartCase{"AFolder", "<T>/bin", "", "/usr/bin", ""},
-        StartCase{"Empty", "", "", "/usr/bin", ""}),
+    ::testing::Values(StartCase{"Absolute", "<T>/bin/prog", "", "<T>/bin"},
+                      StartCase{"RelativeToTheWorkingFolder", "./bin/prog", "", "<T>/bin"},
+                      StartCase{"RelativeWithoutDot", "bin/prog", "", "<T>/bin"},
+                      StartCase{"UpwardsFromTheWorkingFolder", "../bin/prog", "tools", "<T>/bin"},
+                      StartCase{"ThroughASymbolicLink", "<T>/link/prog", "", "<T>/bin"},
+                      StartCase{"BareNameInTheWorkingFolder", "prog", "bin", "<T>/bin"},
+                      StartCase{"BareNameElsewhere", "prog", "tools", ""},
+                      StartCase{"NotExecutable", "<T>/bin/data", "", ""},
+                      StartCase{"Missing", "<T>/bin/ghost", "", ""},
+                      StartCase{"AFolder", "<T>/bin", "", ""}, StartCase{"Empty", "", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartFolder, TellsWhereTheProgramLiesWhenProcCannot) {
     const std::string exe = fs::read_symlink("/proc/self/exe").string();
     EXPECT_EQ(ProgramFolder(), fs::path(exe).parent_path().string());
     ScopedExeLink noProc("/nonexistent/proc/self/exe");
-    NoteStartPath((m_folder + "/bin/prog").c_str());
+    NoteExecutedPath((m_folder + "/bin/prog").c_str());
     fs::current_path(m_folder + "/tools");  // later changes of the working folder play no part
     EXPECT_EQ(ProgramFolder(), m_folder + "/bin");
-    NoteStartPath("ghost-program-that-is-nowhere");
+    NoteExecutedPath("ghost-program-that-is-nowhere");
     EXPECT_EQ(ProgramFolder(), "");
 }
 
-// The real thing as root: /proc hidden in a mount namespace of a child.
-TEST(ProgramFolderWithoutProc, ComesFromTheStartPath) {
+// The real thing as root: a copy of this test executed under a false argv[0], which must play
+// no part, hides /proc in a mount namespace of its own.
+TEST(ProgramFolderWithoutProc, ComesFromTheExecutedPath) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
-    const std::string exe = fs::read_symlink("/proc/self/exe").string();
-    const pid_t child = ::fork();
-    if (child == 0) {
+    if (const char* check = std::getenv("KORVO_PROGRAMFOLDER_CHECK")) {
         if (::unshare(CLONE_NEWNS) != 0) ::_exit(10);
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(10);
         if (::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) ::_exit(10);
         if (fs::exists("/proc/self/exe")) ::_exit(11);
-        NoteStartPath(nullptr);
+        NoteExecutedPath(nullptr);
         if (ProgramFolder() != "") ::_exit(12);
-        NoteStartPath(exe.c_str());
-        ::_exit(ProgramFolder() == fs::path(exe).parent_path().string() ? 0 : 13);
+        NoteExecutedPath();
+        ::_exit(ProgramFolder() == check ? 0 : 13);
+    }
+    const std::string exe = fs::read_symlink("/proc/self/exe").string();
+    const std::string folder = fs::path(exe).parent_path().string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("KORVO_PROGRAMFOLDER_CHECK", folder.c_str(), 1);
+        const std::string filter = "--gtest_filter=ProgramFolderWithoutProc.*";
+        char* argv[] = {const_cast<char*>("/usr/bin/false"), const_cast<char*>(filter.c_str()),
+                        nullptr};
+        ::execv(exe.c_str(), argv);
+        ::_exit(14);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     if (WEXITSTATUS(status) == 10) GTEST_SKIP() << "no mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "11: /proc still there, 12: a folder without /proc "
-                                         "and start path, 13: not the start path's folder";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "11: /proc still there, 12: a folder without /proc and executed path, 13: not the "
+           "executed path's folder, 14: no exec";
 }
 
 }  // namespace

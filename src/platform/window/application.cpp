@@ -32,7 +32,7 @@ struct Application::Impl {
 
 Application::Application(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, argv)) {
     // Where the program lies when /proc cannot tell, while the working folder is the start's.
-    NoteStartPath(argc > 0 ? argv[0] : nullptr);
+    NoteExecutedPath();
     // Every text is German whatever the user's locale: Qt's own (context menus, key names) from
     // its German translation, and what Qt formats or reads itself (the time picker) in German.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -8,16 +8,20 @@
 namespace korvo::window {
 
 // The folder of the running executable without a trailing separator, whatever the working
-// folder: where /proc/self/exe leads, or else where the path the program was started by led at
+// folder: where /proc/self/exe leads, or else where the path the program was executed by led at
 // start-up; empty when neither tells it.
 std::string ProgramFolder();
 
-// The folder of the executable that `argv0` names as the system found it: a path with a slash
-// against the working folder, a bare name along PATH; empty when it names no executable file.
-std::string FolderOfStartPath(const char* argv0);
-// Keeps FolderOfStartPath(argv0) for ProgramFolder; the application does it at start-up, before
-// anything can change the working folder.
-void NoteStartPath(const char* argv0);
+// The folder of the executable file that `executed` names, as the path given to the system's
+// exec call names it: a relative path from the working folder; empty when it names no
+// executable file.
+std::string FolderOfExecutedPath(const char* executed);
+// Keeps FolderOfExecutedPath of the path that this process was really executed by (not argv[0],
+// which whoever starts the program chooses freely) for ProgramFolder; the application does it
+// at start-up, before anything can change the working folder.
+void NoteExecutedPath();
+// The same with another path, for tests.
+void NoteExecutedPath(const char* executed);
 
 // Test seam: the folder that ProgramFolder gives while the object lives.
 class ScopedProgramFolder : public base::ScopedOverride<std::optional<std::string>> {
