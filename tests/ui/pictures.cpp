@@ -2,6 +2,7 @@
 // as a German user has it):
 //   QT_QPA_PLATFORM=offscreen ui_pictures <folder>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLineEdit>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "base/cp1252.h"
@@ -68,22 +70,53 @@ store::MakroTable PictureTable() {
     return table;
 }
 
-// The start-up message about a "Makro.dat" that cannot be read, as the real box shows it.
-bool SaveUnreadableStart(const std::string& out) {
+// A start-up message about "Makro.dat" as the real box shows it; `prepare` sets up the program
+// folder "KorvoZant", which holds the picture table, and may give the path to start in instead.
+bool SaveStartBox(const std::string& out, const char* name,
+                  const std::function<std::string(const std::string& folder)>& prepare) {
     uitest::TempFolder temp;
     const std::string folder = temp.File("KorvoZant");
     std::filesystem::create_directory(folder);
     uitest::WriteTable(PictureTable(), folder);
-    ::chmod((folder + "/Makro.dat").c_str(), 0200);
-    window::ScopedProgramFolder programFolder(folder);
-    BoxPicture box(out, "start-makro-unlesbar.png");
+    const std::string start = prepare(folder);
+    window::ScopedProgramFolder programFolder(start.empty() ? folder : start);
+    BoxPicture box(out, name);
     ui::CKorvoZantApp app;
     {
-        // Root reads every file; without these rights it meets the mode as the owner does.
+        // Root reads and writes every file; without these rights it meets the modes as their
+        // owner does.
         testsupport::ScopedWithoutCapabilities owner({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH});
         if (!app.InitInstance()) return false;
     }
+    ::chmod(folder.c_str(), 0700);
     return box.saved;
+}
+
+bool SaveStartBoxes(const std::string& out) {
+    bool ok = SaveStartBox(out, "start-makro-unlesbar.png", [](const std::string& folder) {
+        ::chmod((folder + "/Makro.dat").c_str(), 0200);
+        return std::string();
+    });
+    // A damaged file in a folder that takes no copy of it.
+    ok = SaveStartBox(out, "start-makro-nicht-aufbewahrt.png",
+                      [](const std::string& folder) {
+                          ::truncate((folder + "/Makro.dat").c_str(), 100);
+                          ::chmod(folder.c_str(), 0555);
+                          return std::string();
+                      }) &&
+         ok;
+    ok = SaveStartBox(out, "start-makro-keine-datei.png",
+                      [](const std::string& folder) {
+                          std::filesystem::remove(folder + "/Makro.dat");
+                          std::filesystem::create_directory(folder + "/Makro.dat");
+                          return std::string();
+                      }) &&
+         ok;
+    // A program folder that is gone: nothing to claim.
+    ok = SaveStartBox(out, "start-ohne-belegung.png",
+                      [](const std::string& folder) { return folder + "/fehlt"; }) &&
+         ok;
+    return ok;
 }
 
 }  // namespace
@@ -96,7 +129,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const std::string out = argv[1];
     window::Application application(argc, argv);
-    bool ok = SaveUnreadableStart(out);
+    bool ok = SaveStartBoxes(out);
 
     uitest::TempFolder folder;
     uitest::WriteTable(PictureTable(), folder.Path());
