@@ -444,8 +444,9 @@ bool KeepOwedOriginal(const Location& at, const struct stat& existing, MakroFile
     return true;
 }
 
-// Without blocking, so that a FIFO in its place cannot hold the program before its window.
-constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+// Without blocking, so that a FIFO in its place cannot hold the program before its window, and
+// without making a terminal in its place the program's own.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 // An open that fails with ELOOP wherever a symbolic link lies on the way (also where the kernel
 // cannot tell, with ENOSYS or EPERM).
