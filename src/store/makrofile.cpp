@@ -25,6 +25,9 @@ namespace korvo::store {
 namespace {
 
 constexpr const char* kTempInfix = ".tmp";
+// Without blocking, so that a FIFO in its place cannot hold the program before its window, and
+// without making a terminal in its place the program's own.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // The kernel's own limit on the symbolic links of one lookup.
 constexpr int kMaxLinks = 40;
 // At start-up, bytes are compared with an earlier kept copy only up to the size of a table.
@@ -433,8 +436,7 @@ void KeepAtStart(const Location& at, int fd, const struct stat& st, MakroFileSta
 // false while the original that the load left unkept is still in place and cannot be kept.
 bool KeepOwedOriginal(const Location& at, const struct stat& existing, MakroFileState& state) {
     if (IsOwed(state, existing)) {
-        UniqueFd fd(::openat(at.folder.get(), at.name.c_str(),
-                             O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd fd(::openat(at.folder.get(), at.name.c_str(), kReadFlags | O_NOFOLLOW));
         struct stat st;
         if (fd.get() >= 0 && (::fstat(fd.get(), &st) != 0 || !SameFile(st, existing))) fd.reset();
         if (KeepOriginal(at, fd.get(), existing, Keeping::Whole).path.empty()) return false;
@@ -443,10 +445,6 @@ bool KeepOwedOriginal(const Location& at, const struct stat& existing, MakroFile
     state.keepsBeforeSaveIn.clear();
     return true;
 }
-
-// Without blocking, so that a FIFO in its place cannot hold the program before its window, and
-// without making a terminal in its place the program's own.
-constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 // An open that fails with ELOOP wherever a symbolic link lies on the way (also where the kernel
 // cannot tell, with ENOSYS or EPERM).
@@ -496,8 +494,8 @@ LoadResult ReadInto(MakroTable& table, int fd, struct stat& st) {
 bool RewriteInPlace(const Location& at, const struct stat& old, const std::string& bytes,
                     MakroFileState& state) {
     if (IsOwed(state, old)) return false;
-    UniqueFd fd(
-        ::openat(at.folder.get(), at.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(::openat(at.folder.get(), at.name.c_str(),
+                         O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !SameFile(st, old))
         return false;
