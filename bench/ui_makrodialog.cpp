@@ -1,15 +1,17 @@
 // Opening a macro of a full table (50 macros of 50 actions, texts of 255 characters) by a
 // double-click on its row, until the macro dialog has painted itself and its 50 action rows,
 // against opening the empty dialog of a new macro with a plain list of the same size in place of
-// its action list, filled with the same 50 rows, until it has painted, in the same run:
-// in-process, offscreen, alternating, median of the runs. A second figure runs on after the
-// dialog ends unchanged until the main list, rebuilt, has painted.
+// its action list, filled with the same 50 rows cut to what can show, until it has painted, in
+// the same run: in-process, offscreen, alternating, median of the runs. A second figure runs on
+// after the dialog ends unchanged until the main list, rebuilt, has painted.
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QStringList>
+#include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
@@ -88,12 +90,17 @@ QWidget* ShownDialog() {
     return nullptr;
 }
 
-// The rows of a list as it shows them.
-std::vector<QStringList> RowTexts(const QTreeWidget& list) {
+// The rows of a list as it shows them: each text cut to what can show in its column within the
+// style's text margins, elided as there, so that the floor lays out no more than can show.
+std::vector<QStringList> ShownRowTexts(const QTreeWidget& list) {
+    const QFontMetrics metrics(list.font());
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
     std::vector<QStringList> rows;
     for (int r = 0; r < list.topLevelItemCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < list.columnCount(); ++c) cells << list.topLevelItem(r)->text(c);
+        for (int c = 0; c < list.columnCount(); ++c)
+            cells << metrics.elidedText(list.topLevelItem(r)->text(c), Qt::ElideRight,
+                                        list.columnWidth(c) - 2 * margin);
         rows.push_back(cells);
     }
     return rows;
@@ -123,7 +130,8 @@ QTreeWidget* PutPlainList(QTreeWidget& list, const std::vector<QStringList>& row
 
 // Takes the time when the dialog has painted itself and its lists, counts its action rows and
 // ends it unchanged; from then on, paints of the main list count for the rebuild. For the floor
-// (`plain`), a plain list with the rows of the first macro opened stands in for the action list.
+// (`plain`), a plain list with the rows of the first macro opened, cut to what can show, stands
+// in for the action list.
 class Stopwatch : public window::ModalHook {
 public:
     explicit Stopwatch(PaintWatch& mainList) : m_mainList(mainList) {}
@@ -147,7 +155,7 @@ public:
         paintedAt = Monotonic();
         const auto* list = dialog.GetDlgItem<window::ListCtrl>(res::IDC_AKTIONEN);
         rows = list ? list->GetItemCount() : -1;
-        if (!plain && actions && m_rows.empty()) m_rows = RowTexts(*actions);
+        if (!plain && actions && m_rows.empty()) m_rows = ShownRowTexts(*actions);
         m_mainList.Arm();
         dialog.EndDialog(window::IDCANCEL);
     }
@@ -280,7 +288,8 @@ int main(int argc, char** argv) {
                 ratio <= kGoal ? "met" : "MISSED");
     std::printf(
         "    floor: the empty dialog of a new macro with a plain list of the same size in place "
-        "of its action list, painting the same 50 rows, opened in the same run\n");
+        "of its action list, painting the same 50 rows with each text cut to what can show, "
+        "opened in the same run\n");
     std::printf(
         "  double-click to the main list rebuilt and painted after the dialog ends: "
         "%.2f ms, %.2f x the floor (no goal)\n",
