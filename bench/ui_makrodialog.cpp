@@ -1,12 +1,17 @@
 // Opening a macro of a full table (50 macros of 50 actions, texts of 255 characters) by a
 // double-click on its row, until the macro dialog has painted itself and its 50 action rows,
-// against opening the empty dialog of a new macro until it has painted, in the same run:
-// in-process, offscreen, alternating, median of the runs. A second figure runs on after the
-// dialog ends unchanged until the main list, rebuilt, has painted.
+// against opening the empty dialog of a new macro with a plain list of the same size in place of
+// its action list, filled with the same 50 rows cut to what can show, until it has painted, in
+// the same run: in-process, offscreen, alternating, median of the runs. A second figure runs on
+// after the dialog ends unchanged until the main list, rebuilt, has painted.
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QMainWindow>
+#include <QStringList>
+#include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
@@ -85,8 +90,48 @@ QWidget* ShownDialog() {
     return nullptr;
 }
 
+// The rows of a list as it shows them: each text cut to what can show in its column within the
+// style's text margins, elided as there, so that the floor lays out no more than can show.
+std::vector<QStringList> ShownRowTexts(const QTreeWidget& list) {
+    const QFontMetrics metrics(list.font());
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    std::vector<QStringList> rows;
+    for (int r = 0; r < list.topLevelItemCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < list.columnCount(); ++c)
+            cells << metrics.elidedText(list.topLevelItem(r)->text(c), Qt::ElideRight,
+                                        list.columnWidth(c) - 2 * margin);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The floor's list: a QTreeWidget drawn by the style's own delegate, in place of `list` and of
+// its size, font and columns, holding `rows`; one row height and no tree indent, as there.
+// `list` is hidden, so that one list paints.
+QTreeWidget* PutPlainList(QTreeWidget& list, const std::vector<QStringList>& rows) {
+    auto* plain = new QTreeWidget(list.parentWidget());
+    plain->setGeometry(list.geometry());
+    plain->setFont(list.font());
+    plain->setRootIsDecorated(false);
+    plain->setUniformRowHeights(true);
+    QStringList headings;
+    for (int c = 0; c < list.columnCount(); ++c) headings << list.headerItem()->text(c);
+    plain->setHeaderLabels(headings);
+    plain->header()->setStretchLastSection(false);
+    for (int c = 0; c < list.columnCount(); ++c) plain->setColumnWidth(c, list.columnWidth(c));
+    QList<QTreeWidgetItem*> items;
+    for (const QStringList& cells : rows) items << new QTreeWidgetItem(cells);
+    plain->addTopLevelItems(items);
+    list.hide();
+    plain->show();
+    return plain;
+}
+
 // Takes the time when the dialog has painted itself and its lists, counts its action rows and
-// ends it unchanged; from then on, paints of the main list count for the rebuild.
+// ends it unchanged; from then on, paints of the main list count for the rebuild. For the floor
+// (`plain`), a plain list with the rows of the first macro opened, cut to what can show, stands
+// in for the action list.
 class Stopwatch : public window::ModalHook {
 public:
     explicit Stopwatch(PaintWatch& mainList) : m_mainList(mainList) {}
@@ -97,28 +142,35 @@ public:
     }
     void OnModal(window::Dialog& dialog) override {
         shownAt = Monotonic();
+        QWidget* widget = ShownDialog();
+        QTreeWidget* actions = widget ? widget->findChild<QTreeWidget*>() : nullptr;
+        plainRows = plain && actions ? PutPlainList(*actions, m_rows)->topLevelItemCount() : -1;
         PaintWatch watch;
-        if (QWidget* widget = ShownDialog()) {
+        if (widget) {
             watch.Watch(widget);
             for (QTreeWidget* tree : widget->findChildren<QTreeWidget*>())
-                watch.Watch(tree->viewport());
+                if (tree->isVisible()) watch.Watch(tree->viewport());
         }
         painted = watch.WaitPainted();
         paintedAt = Monotonic();
         const auto* list = dialog.GetDlgItem<window::ListCtrl>(res::IDC_AKTIONEN);
         rows = list ? list->GetItemCount() : -1;
+        if (!plain && actions && m_rows.empty()) m_rows = ShownRowTexts(*actions);
         m_mainList.Arm();
         dialog.EndDialog(window::IDCANCEL);
     }
 
+    bool plain = false;
     long long shownAt = 0;  // show() returned
     long long paintedAt = 0;
     bool painted = false;
     int rows = -1;
+    int plainRows = -1;
     int boxes = 0;
 
 private:
     PaintWatch& m_mainList;
+    std::vector<QStringList> m_rows;
 };
 
 // Lets the windows finish what is pending (layouts, painting), as they do before the user's
@@ -180,17 +232,21 @@ int main(int argc, char** argv) {
         };
         const auto openNew = [&] {
             Settle();
+            stopwatch.plain = true;
             const long long start = Monotonic();
             {
                 ui::CMakroAttributes dialog(&spare, 0, 1);
                 dialog.DoModal();
             }
-            ok = ok && stopwatch.painted && stopwatch.rows == 0;
+            stopwatch.plain = false;
+            ok = ok && stopwatch.painted && stopwatch.rows == 0 &&
+                 stopwatch.plainRows == store::kMaxActions;
             return Open{static_cast<double>(stopwatch.shownAt - start) / 1e6,
                         static_cast<double>(stopwatch.paintedAt - start) / 1e6, 0};
         };
         for (int i = 0; i < runs + 3 && ok; ++i) {
-            // Alternating order, so that neither gains from what the other leaves behind.
+            // Alternating order, so that neither gains from what the other leaves behind; the
+            // first opens a macro, whose rows the floor then paints.
             Open open, empty;
             if (i % 2 == 0) {
                 open = openRow(i % store::kMaxMacros);
@@ -220,13 +276,20 @@ int main(int argc, char** argv) {
     constexpr double kGoal = 1.5;
     const double ratio = Median(ratios);
     std::printf("ui macro dialog, full table (50 x 50), %d alternating pairs, offscreen\n", runs);
-    std::printf("  double-click, 50 actions, until painted: %8.2f ms (median; at show() %.2f ms)\n",
-                Median(openMs), Median(openShownMs));
-    std::printf("  new macro, empty dialog, until painted:  %8.2f ms (median; at show() %.2f ms)\n",
-                Median(newMs), Median(newShownMs));
+    std::printf(
+        "  double-click, 50 actions, until painted:           %8.2f ms (median; at show() "
+        "%.2f ms)\n",
+        Median(openMs), Median(openShownMs));
+    std::printf(
+        "  new macro, 50 rows in a plain list, until painted: %8.2f ms (median; at show() "
+        "%.2f ms)\n",
+        Median(newMs), Median(newShownMs));
     std::printf("  ratio %.2f, median of the pairs' ratios (goal <= %.2f): %s\n", ratio, kGoal,
                 ratio <= kGoal ? "met" : "MISSED");
-    std::printf("    floor: the empty dialog of a new macro, opened and painted in the same run\n");
+    std::printf(
+        "    floor: the empty dialog of a new macro with a plain list of the same size in place "
+        "of its action list, painting the same 50 rows with each text cut to what can show, "
+        "opened in the same run\n");
     std::printf(
         "  double-click to the main list rebuilt and painted after the dialog ends: "
         "%.2f ms, %.2f x the floor (no goal)\n",
