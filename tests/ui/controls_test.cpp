@@ -567,7 +567,7 @@ TEST_F(Controls, AFieldIsNamedByTheLabelBesideIt) {
         };
         EXPECT_EQ(announced(kList), "Mitte");
         EXPECT_EQ(announced(kCheck), "Haken");
-        EXPECT_EQ(announced(kTwoLines), "Zwei\nZeilen");
+        EXPECT_EQ(announced(kTwoLines), "Zwei Zeilen");
 
         d.SetDlgItemText(kCentred, "A && B");
         auto* label = qobject_cast<QLabel*>(Widget(d, kCentred));
