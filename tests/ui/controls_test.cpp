@@ -668,6 +668,29 @@ public:
     int changes = 0;
 };
 
+struct Picked {
+    std::string shown;
+    int changes;
+};
+
+// Runs the picker's dialog: the picker at 14:30:00, the section `clicked` (0 hour, 1 minute,
+// 2 second) clicked, then `then`. What the picker shows then, and how often it told of a change.
+Picked PlayPicker(int clicked, const std::function<void(window::Dialog&, QDateTimeEdit&)>& then) {
+    UiDriver driver;
+    CountingDialog dialog;
+    Picked picked{"(not run)", -1};
+    driver.Expect(kPickerTemplate.id, [&](window::Dialog& d) {
+        d.GetDlgItem<window::DateTimeCtrl>(kPicker)->SetTime(LocalTimeToday(14, 30, 0));
+        auto& picker = *qobject_cast<QDateTimeEdit*>(Widget(d, kPicker));
+        ClickTimeSection(d, kPicker, clicked);
+        then(d, picker);
+        picked = {picker.text().toStdString(), dialog.changes};
+        d.EndDialog(window::IDCANCEL);
+    });
+    dialog.DoModal();
+    return picked;
+}
+
 struct PickerCase {
     const char* name;
     int section;  // 0 hour, 1 minute
@@ -684,24 +707,17 @@ class PickerTyping : public ::testing::TestWithParam<PickerCase> {};
 
 TEST_P(PickerTyping, ReplacesTheClickedSectionAndTellsOnceItIsWhole) {
     const PickerCase& c = GetParam();
-    UiDriver driver;
-    CountingDialog dialog;
-    driver.Expect(kPickerTemplate.id, [&c, &dialog](window::Dialog& d) {
-        d.GetDlgItem<window::DateTimeCtrl>(kPicker)->SetTime(LocalTimeToday(14, 30, 0));
-        auto* picker = qobject_cast<QDateTimeEdit*>(Widget(d, kPicker));
-        ClickTimeSection(d, kPicker, c.section);
-        EXPECT_EQ(picker->currentSection(),
+    const Picked picked = PlayPicker(c.section, [&c](window::Dialog& d, QDateTimeEdit& picker) {
+        EXPECT_EQ(picker.currentSection(),
                   c.section == 0 ? QDateTimeEdit::HourSection : QDateTimeEdit::MinuteSection);
-        EXPECT_EQ(picker->findChild<QLineEdit*>()->selectedText().size(), 2)
+        EXPECT_EQ(picker.findChild<QLineEdit*>()->selectedText().size(), 2)
             << "the section is selected";
         TypeKeys(d, c.keys);
         if (c.then) QTest::keyClick(window::NativeWidget(d)->focusWidget(), c.then);
         if (c.leave) QTest::mouseClick(Widget(d, kBeside), Qt::LeftButton);
-        EXPECT_EQ(picker->text().toStdString(), c.shown);
-        EXPECT_EQ(dialog.changes, c.changes);
-        d.EndDialog(window::IDCANCEL);
     });
-    dialog.DoModal();
+    EXPECT_EQ(picked.shown, c.shown);
+    EXPECT_EQ(picked.changes, c.changes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -740,7 +756,7 @@ void ClickRightOfTheText(window::Dialog& d, bool besideTheField) {
 
 struct PressCase {
     const char* name;
-    int clicked;  // the section clicked first: 0 hour, 1 minute, 2 second
+    int clicked;
     std::function<void(window::Dialog&)> then;
     int selected;  // the section selected afterwards, or -1: the focus went to the field beside
     const char* shown;
@@ -753,26 +769,19 @@ class PickerPresses : public ::testing::TestWithParam<PressCase> {};
 
 TEST_P(PickerPresses, MoveAsOnTheWindowsPicker) {
     const PressCase& c = GetParam();
-    UiDriver driver;
-    CountingDialog dialog;
-    driver.Expect(kPickerTemplate.id, [&c, &dialog](window::Dialog& d) {
-        d.GetDlgItem<window::DateTimeCtrl>(kPicker)->SetTime(LocalTimeToday(14, 30, 0));
-        auto* picker = qobject_cast<QDateTimeEdit*>(Widget(d, kPicker));
-        ClickTimeSection(d, kPicker, c.clicked);
+    const Picked picked = PlayPicker(c.clicked, [&c](window::Dialog& d, QDateTimeEdit& picker) {
         c.then(d);
-        EXPECT_EQ(picker->text().toStdString(), c.shown);
-        EXPECT_EQ(dialog.changes, c.changes);
         if (c.selected < 0) {
             EXPECT_TRUE(d.GetDlgItem(kBeside)->HasFocus());
         } else {
             EXPECT_TRUE(d.GetDlgItem(kPicker)->HasFocus());
-            EXPECT_EQ(picker->currentSectionIndex(), c.selected);
-            EXPECT_EQ(picker->findChild<QLineEdit*>()->selectedText(),
-                      picker->text().mid(c.selected * 3, 2));
+            EXPECT_EQ(picker.currentSectionIndex(), c.selected);
+            EXPECT_EQ(picker.findChild<QLineEdit*>()->selectedText(),
+                      picker.text().mid(c.selected * 3, 2));
         }
-        d.EndDialog(window::IDCANCEL);
     });
-    dialog.DoModal();
+    EXPECT_EQ(picked.shown, c.shown);
+    EXPECT_EQ(picked.changes, c.changes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
