@@ -25,8 +25,8 @@ enum class Goes { Nowhere, First, Last, TopInView, BottomInView };
 
 struct KeyCase {
     const char* name;
-    Qt::Key key;
-    Goes goes;
+    QKeyCombination key;
+    Goes goes;  // and selects that row alone
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -83,7 +83,7 @@ protected:
             << "the page keys need a list longer than its view";
         const int target = Target(tree, c.goes);
 
-        QTest::keyClick(tree, c.key);
+        QTest::keyClick(tree, c.key.key(), c.key.keyboardModifiers());
         EXPECT_EQ(tree->currentIndex().row(), target);
         EXPECT_EQ(list.GetNextItem(-1, window::LVNI_SELECTED), target);
         EXPECT_EQ(list.GetSelectedCount(), target < 0 ? 0 : 1);
@@ -125,18 +125,22 @@ TEST_P(NoCurrentRow, KeysGoWhereTheWindowsListViewSendsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, NoCurrentRow,
-    ::testing::Combine(::testing::Values(Where::MainList, Where::ActionList),
-                       ::testing::Values(KeyCase{"Home", Qt::Key_Home, Goes::First},
-                                         KeyCase{"End", Qt::Key_End, Goes::Last},
-                                         KeyCase{"Down", Qt::Key_Down, Goes::First},
-                                         // Nothing stands above row -1.
-                                         KeyCase{"Up", Qt::Key_Up, Goes::Nowhere},
-                                         KeyCase{"PageUp", Qt::Key_PageUp, Goes::TopInView},
-                                         KeyCase{"PageDown", Qt::Key_PageDown, Goes::BottomInView},
-                                         // Sideways the report view only scrolls.
-                                         KeyCase{"Left", Qt::Key_Left, Goes::Nowhere},
-                                         KeyCase{"Right", Qt::Key_Right, Goes::Nowhere},
-                                         KeyCase{"Space", Qt::Key_Space, Goes::Nowhere})),
+    ::testing::Combine(
+        ::testing::Values(Where::MainList, Where::ActionList),
+        ::testing::Values(
+            KeyCase{"Home", Qt::Key_Home, Goes::First}, KeyCase{"End", Qt::Key_End, Goes::Last},
+            KeyCase{"Down", Qt::Key_Down, Goes::First},
+            // Nothing stands above row -1.
+            KeyCase{"Up", Qt::Key_Up, Goes::Nowhere},
+            KeyCase{"PageUp", Qt::Key_PageUp, Goes::TopInView},
+            KeyCase{"PageDown", Qt::Key_PageDown, Goes::BottomInView},
+            // Sideways the report view only scrolls.
+            KeyCase{"Left", Qt::Key_Left, Goes::Nowhere},
+            KeyCase{"Right", Qt::Key_Right, Goes::Nowhere},
+            KeyCase{"Space", Qt::Key_Space, Goes::Nowhere},
+            // Without a current row Shift has no row to start at.
+            KeyCase{"ShiftEnd", Qt::ShiftModifier | Qt::Key_End, Goes::Last},
+            KeyCase{"ShiftPageDown", Qt::ShiftModifier | Qt::Key_PageDown, Goes::BottomInView})),
     [](const ::testing::TestParamInfo<NoCurrentRow::ParamType>& info) {
         return std::string(Name(std::get<0>(info.param))) + std::get<1>(info.param).name;
     });

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -136,6 +137,16 @@ protected:
             default: break;
         }
         return row < 0 ? QModelIndex() : model()->index(row, 0);
+    }
+
+    // Shift selects from the anchor to the key's row. Without a current row there is none, and
+    // Windows selects that row alone where Qt would start at the top of the view.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        if (!currentIndex().isValid() && event && event->type() == QEvent::KeyPress &&
+            (static_cast<const QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier))
+            return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+        return QTreeWidget::selectionCommand(index, event);
     }
 
     // Windows gives no row the focus when the list gains it; Qt would make the first current.
