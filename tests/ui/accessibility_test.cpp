@@ -2,7 +2,9 @@
 // by, from the label beside it for the fields and from their own text for buttons and boxes.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QLabel>
 #include <QWidget>
 #include <algorithm>
 #include <string>
@@ -21,6 +23,7 @@ struct Read {
     int id;
     QAccessible::Role role;
     const char* name;  // UTF-8
+    bool readOnly = false;
 };
 
 struct ReaderCase {
@@ -40,6 +43,19 @@ constexpr auto kSpin = QAccessible::SpinBox;
 bool TakesInput(QAccessible::Role role) {
     return role == kText || role == kCombo || role == kSpin || role == QAccessible::Tree ||
            role == QAccessible::List || role == QAccessible::Table;
+}
+
+// A reader says a name in one breath: a line break that a control shows is none in its name,
+// and no blank leads or trails.
+void ExpectSpokenInOneLine(const std::vector<ReadControl>& read) {
+    for (const ReadControl& r : read) {
+        const std::string& name = r.Announced();
+        EXPECT_EQ(name.find_first_of("\r\n"), std::string::npos) << name;
+        if (!name.empty()) {
+            EXPECT_NE(name.front(), ' ') << name;
+            EXPECT_NE(name.back(), ' ') << name;
+        }
+    }
 }
 
 class ScreenReader : public AppTest, public ::testing::WithParamInterface<ReaderCase> {
@@ -93,7 +109,11 @@ TEST_P(ScreenReader, AnnouncesEveryControlByItsLabelOrItsOwnText) {
             ASSERT_NE(found, read.end());
             EXPECT_EQ(found->role, expected.role);
             EXPECT_EQ(found->Announced(), expected.name);
+            if (TakesInput(expected.role)) {
+                EXPECT_EQ(found->readOnly, expected.readOnly);
+            }
         }
+        ExpectSpokenInOneLine(read);
         std::size_t withId = 0;
         for (const ReadControl& r : read) {
             if (TakesInput(r.role)) {
@@ -138,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {res::IDC_SENDER_HAUSCODE, kText, "Hauscode"},
                     {res::IDC_SENDER_ADRESSE, kText, "Adresse"},
                     {res::IDC_SENDER_BEFEHL, kCombo, "Befehl"},
-                    {res::IDC_ANLERNEN, kButton, " Sender\nanlernen"},
+                    // It shows " Sender" and "anlernen" on two lines.
+                    {res::IDC_ANLERNEN, kButton, "Sender anlernen"},
                     {res::IDC_AKTION_NEU, kButton, "Hinzufügen"},
                     {res::IDC_AKTION_LOESCHEN, kButton, "Löschen"},
                     {res::IDC_AKTION_HOCH, kButton, "nach oben"},
@@ -154,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {res::IDC_BASIS, kCombo, "Basis"},
                     {res::IDC_BEFEHL, kCombo, "Befehl"},
                     {res::IDC_KOMMENTAR, kText, "Kommentar"},
-                    {res::IDC_ZEITTEXT, kText, "Zeit"},
+                    {res::IDC_ZEITTEXT, kText, "Zeit", true},
                     {res::IDC_SENDEN, kButton, "Senden"},
                     {window::IDCANCEL, kButton, "Abbrechen"},
                     {window::IDOK, kButton, "OK"}}},
@@ -162,22 +183,64 @@ INSTANTIATE_TEST_SUITE_P(
                    res::IDD_STARTINTERVALL,
                    {{window::IDOK, kButton, "OK"},
                     {window::IDCANCEL, kButton, "Abbrechen"},
+                    // Named by the label beside it, which breaks its line and ends with a blank.
                     {res::IDC_STARTZEIT, kSpin,
-                     "Bitte geben Sie die Startzeitpunkt für alle Makros\nan, die in Intervallen "
-                     "gestartet werden. "}}}),
+                     "Bitte geben Sie die Startzeitpunkt für alle Makros an, die in Intervallen "
+                     "gestartet werden."}}}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
 
-// Every template, built bare: no field, list or picker is left without a name.
+// The names lose the line breaks that the controls show, and only the names: the controls
+// still show them, also in a text that program code sets later.
+class SpokenNames : public AppTest {
+protected:
+    static std::string Announced(const window::Dialog& d, const QObject* control) {
+        for (const ReadControl& r : ReadAloud(d))
+            if (r.object == control) return r.Announced();
+        return "(not read)";
+    }
+};
+
+TEST_F(SpokenNames, IsOneLineWhileTheControlsShowTheirBreaks) {
+    const store::MakroTable table = SampleTable();
+    Start(&table);
+    driver.Expect(res::IDD_MAKROATTRIBUTES, [](window::Dialog& d) {
+        auto* learn =
+            qobject_cast<QAbstractButton*>(window::NativeWidget(*d.GetDlgItem(res::IDC_ANLERNEN)));
+        ASSERT_NE(learn, nullptr);
+        EXPECT_EQ(learn->text().toStdString(), " Sender\nanlernen");
+        d.SetDlgItemText(res::IDC_ANLERNEN, "Warten auf\r\nSender");
+        EXPECT_EQ(learn->text().toStdString(), "Warten auf\nSender");
+        EXPECT_EQ(Announced(d, learn), "Warten auf Sender");
+        d.EndDialog(window::IDCANCEL);
+    });
+    DoubleClickRow(List(), 0);
+
+    ui::CStartIntervall start;
+    driver.Expect(res::IDD_STARTINTERVALL, [](window::Dialog& d) {
+        const auto labels = window::NativeWidget(d)->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0]->text().toStdString(),
+                  "Bitte geben Sie die Startzeitpunkt für alle Makros\nan, die in Intervallen "
+                  "gestartet werden. ");
+        d.EndDialog(window::IDCANCEL);
+    });
+    start.DoModal();
+}
+
+// Every template, built bare: no field, list or picker is left without a name, and every name
+// is one line.
 TEST(ScreenReaderTemplates, NameEveryInput) {
     for (const window::DialogTemplate& t : res::AllDialogTemplates()) {
         SCOPED_TRACE("dialog " + std::to_string(t.id));
         UiDriver driver;
         window::Dialog dialog(t);
         driver.Expect(t.id, [](window::Dialog& d) {
-            for (const ReadControl& r : ReadAloud(d))
+            const std::vector<ReadControl> read = ReadAloud(d);
+            for (const ReadControl& r : read)
                 if (TakesInput(r.role)) {
                     EXPECT_NE(r.Announced(), "") << DescribeAloud(d);
                 }
+            ExpectSpokenInOneLine(read);
             d.EndDialog(window::IDCANCEL);
         });
         dialog.DoModal();

@@ -1,7 +1,7 @@
 // The window layer's controls as the dialogs rely on them: line ends, mnemonics, what an edit
 // accepts, lists without edit field, the arrow keys within a group, owners of windows opened
 // while a dialog runs, painting before the thread blocks, names for a screen reader, and what
-// the time picker makes of a click and digits.
+// the time picker makes of clicks, digits and the keys that move.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -24,6 +24,7 @@
 #include <QWindow>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -566,7 +567,7 @@ TEST_F(Controls, AFieldIsNamedByTheLabelBesideIt) {
         };
         EXPECT_EQ(announced(kList), "Mitte");
         EXPECT_EQ(announced(kCheck), "Haken");
-        EXPECT_EQ(announced(kTwoLines), "Zwei\nZeilen");
+        EXPECT_EQ(announced(kTwoLines), "Zwei Zeilen");
 
         d.SetDlgItemText(kCentred, "A && B");
         auto* label = qobject_cast<QLabel*>(Widget(d, kCentred));
@@ -644,7 +645,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------------------------
 // The time picker: a click into a section, then digits or an arrow; what it shows and how often
-// it tells the dialog of a change.
+// it tells the dialog of a change; where the arrows sideways, Tab and a click beside the
+// sections go.
 
 enum : int { kPicker = 201, kBeside = 202 };
 
@@ -666,6 +668,29 @@ public:
     int changes = 0;
 };
 
+struct Picked {
+    std::string shown;
+    int changes;
+};
+
+// Runs the picker's dialog: the picker at 14:30:00, the section `clicked` (0 hour, 1 minute,
+// 2 second) clicked, then `then`. What the picker shows then, and how often it told of a change.
+Picked PlayPicker(int clicked, const std::function<void(window::Dialog&, QDateTimeEdit&)>& then) {
+    UiDriver driver;
+    CountingDialog dialog;
+    Picked picked{"(not run)", -1};
+    driver.Expect(kPickerTemplate.id, [&](window::Dialog& d) {
+        d.GetDlgItem<window::DateTimeCtrl>(kPicker)->SetTime(LocalTimeToday(14, 30, 0));
+        auto& picker = *qobject_cast<QDateTimeEdit*>(Widget(d, kPicker));
+        ClickTimeSection(d, kPicker, clicked);
+        then(d, picker);
+        picked = {picker.text().toStdString(), dialog.changes};
+        d.EndDialog(window::IDCANCEL);
+    });
+    dialog.DoModal();
+    return picked;
+}
+
 struct PickerCase {
     const char* name;
     int section;  // 0 hour, 1 minute
@@ -682,24 +707,17 @@ class PickerTyping : public ::testing::TestWithParam<PickerCase> {};
 
 TEST_P(PickerTyping, ReplacesTheClickedSectionAndTellsOnceItIsWhole) {
     const PickerCase& c = GetParam();
-    UiDriver driver;
-    CountingDialog dialog;
-    driver.Expect(kPickerTemplate.id, [&c, &dialog](window::Dialog& d) {
-        d.GetDlgItem<window::DateTimeCtrl>(kPicker)->SetTime(LocalTimeToday(14, 30, 0));
-        auto* picker = qobject_cast<QDateTimeEdit*>(Widget(d, kPicker));
-        ClickTimeSection(d, kPicker, c.section);
-        EXPECT_EQ(picker->currentSection(),
+    const Picked picked = PlayPicker(c.section, [&c](window::Dialog& d, QDateTimeEdit& picker) {
+        EXPECT_EQ(picker.currentSection(),
                   c.section == 0 ? QDateTimeEdit::HourSection : QDateTimeEdit::MinuteSection);
-        EXPECT_EQ(picker->findChild<QLineEdit*>()->selectedText().size(), 2)
+        EXPECT_EQ(picker.findChild<QLineEdit*>()->selectedText().size(), 2)
             << "the section is selected";
         TypeKeys(d, c.keys);
         if (c.then) QTest::keyClick(window::NativeWidget(d)->focusWidget(), c.then);
         if (c.leave) QTest::mouseClick(Widget(d, kBeside), Qt::LeftButton);
-        EXPECT_EQ(picker->text().toStdString(), c.shown);
-        EXPECT_EQ(dialog.changes, c.changes);
-        d.EndDialog(window::IDCANCEL);
     });
-    dialog.DoModal();
+    EXPECT_EQ(picked.shown, c.shown);
+    EXPECT_EQ(picked.changes, c.changes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -715,6 +733,99 @@ INSTANTIATE_TEST_SUITE_P(
         PickerCase{"AThirdDigitStartsTheSectionAgain", 1, "345", Qt::Key(0), true, "14:05:00", 2},
         PickerCase{"TheValueItHadIsNoChange", 0, "14", Qt::Key(0), true, "14:30:00", 0}),
     [](const ::testing::TestParamInfo<PickerCase>& info) { return info.param.name; });
+
+// Keys go where the focus is, as a person's do.
+void Press(std::initializer_list<QKeyCombination> keys) {
+    for (const QKeyCombination key : keys)
+        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+}
+
+// A click right of the time's last digit in the text field, or beside the field on the picker
+// (between the field and the arrows).
+void ClickRightOfTheText(window::Dialog& d, bool besideTheField) {
+    auto* picker = qobject_cast<QDateTimeEdit*>(Widget(d, kPicker));
+    auto* field = picker->findChild<QLineEdit*>();
+    if (besideTheField) {
+        const QRect f = field->geometry();
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(f.right() + 1, f.center().y()));
+    } else {
+        QTest::mouseClick(field, Qt::LeftButton, {},
+                          QPoint(field->width() - 2, field->height() / 2));
+    }
+}
+
+struct PressCase {
+    const char* name;
+    int clicked;
+    std::function<void(window::Dialog&)> then;
+    int selected;  // the section selected afterwards, or -1: the focus went to the field beside
+    const char* shown;
+    int changes;
+};
+
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+
+class PickerPresses : public ::testing::TestWithParam<PressCase> {};
+
+TEST_P(PickerPresses, MoveAsOnTheWindowsPicker) {
+    const PressCase& c = GetParam();
+    const Picked picked = PlayPicker(c.clicked, [&c](window::Dialog& d, QDateTimeEdit& picker) {
+        c.then(d);
+        if (c.selected < 0) {
+            EXPECT_TRUE(d.GetDlgItem(kBeside)->HasFocus());
+        } else {
+            EXPECT_TRUE(d.GetDlgItem(kPicker)->HasFocus());
+            EXPECT_EQ(picker.currentSectionIndex(), c.selected);
+            EXPECT_EQ(picker.findChild<QLineEdit*>()->selectedText(),
+                      picker.text().mid(c.selected * 3, 2));
+        }
+    });
+    EXPECT_EQ(picked.shown, c.shown);
+    EXPECT_EQ(picked.changes, c.changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PickerPresses,
+    ::testing::Values(
+        // Qt's first Right only ends the selection, and its next ones go from digit to digit.
+        PressCase{"RightAfterAClick", 0, [](auto&) { Press({Qt::Key_Right}); }, 1, "14:30:00", 0},
+        PressCase{"RightTwice", 0,
+                  [](auto&) {
+                      Press({Qt::Key_Right, Qt::Key_Right});
+                  },
+                  2, "14:30:00", 0},
+        PressCase{"LeftAfterAClick", 2, [](auto&) { Press({Qt::Key_Left}); }, 1, "14:30:00", 0},
+        PressCase{"RightFromTheLastGoesRound", 2, [](auto&) { Press({Qt::Key_Right}); }, 0,
+                  "14:30:00", 0},
+        PressCase{"LeftFromTheFirstGoesRound", 0, [](auto&) { Press({Qt::Key_Left}); }, 2,
+                  "14:30:00", 0},
+        PressCase{"TheArrowsStepTheSectionReached", 0,
+                  [](auto&) {
+                      Press({Qt::Key_Right, Qt::Key_Up});
+                  },
+                  1, "14:31:00", 1},
+        // Leaving a section takes the digit that waits for its second.
+        PressCase{"ADigitThenRight", 0,
+                  [](auto& d) {
+                      TypeKeys(d, "1");
+                      Press({Qt::Key_Right});
+                  },
+                  1, "01:30:00", 1},
+        PressCase{"AClickRightOfTheText", 0, [](auto& d) { ClickRightOfTheText(d, false); }, 2,
+                  "14:30:00", 0},
+        PressCase{"AClickBesideTheField", 0, [](auto& d) { ClickRightOfTheText(d, true); }, 2,
+                  "14:30:00", 0},
+        // Qt's Tab and Shift+Tab go from section to section before they leave.
+        PressCase{"TabLeaves", 0, [](auto&) { Press({Qt::Key_Tab}); }, -1, "14:30:00", 0},
+        PressCase{"ShiftTabLeaves", 1, [](auto&) { Press({Qt::ShiftModifier | Qt::Key_Backtab}); },
+                  -1, "14:30:00", 0},
+        PressCase{"ADigitThenTab", 1,
+                  [](auto& d) {
+                      TypeKeys(d, "4");
+                      Press({Qt::Key_Tab});
+                  },
+                  -1, "14:04:00", 1}),
+    [](const ::testing::TestParamInfo<PressCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace korvo::uitest

@@ -222,6 +222,7 @@ std::vector<ReadControl> ReadAloud(const window::Wnd& window) {
         control.value = child->text(QAccessible::Value).toStdString();
         control.hidden = child->state().invisible;
         control.disabled = child->state().disabled;
+        control.readOnly = child->state().readOnly;
         const auto labels = child->relations(QAccessible::Label);
         if (!labels.isEmpty())
             control.label = labels.first().first->text(QAccessible::Name).toStdString();
@@ -237,6 +238,7 @@ std::string DescribeAloud(const window::Wnd& window) {
         if (!c.value.empty() && c.value != c.Announced()) text += " = \"" + OneLine(c.value) + "\"";
         if (c.hidden) text += " (hidden)";
         if (c.disabled) text += " (disabled)";
+        if (c.readOnly) text += " (read-only)";
         text += "\n";
     }
     return text;

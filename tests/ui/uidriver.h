@@ -99,6 +99,7 @@ struct ReadControl {
     std::string value;
     bool hidden = false;
     bool disabled = false;
+    bool readOnly = false;
     // What a reader announces it by. On Linux a combo box's own name is its entry, as AT-SPI
     // has it, and its label comes through the relation.
     const std::string& Announced() const { return label.empty() ? name : label; }

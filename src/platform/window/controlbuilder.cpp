@@ -31,7 +31,7 @@ namespace {
 bool Has(const ControlTemplate& c, unsigned flag) { return (c.styles & flag) != 0; }
 
 // A push button or check box. It reads back the text that was set; with kMultiLine, CR LF and
-// the like break the text it shows.
+// the like break the text it shows, but not the name it is read by.
 template <class QtButton>
 class TextButton : public QtButton, public WindowText {
 public:
@@ -39,6 +39,7 @@ public:
 
     void SetWindowText(std::string_view text) override {
         this->setText(m_multiLine ? DisplayText(text) : FromAnsi(text));
+        this->setAccessibleName(SpokenName(text));
         m_text = text;
     }
     std::string GetWindowText() const override { return m_text; }
@@ -49,17 +50,18 @@ private:
 };
 
 // A static text, drawn as Windows draws it: line breaks, and mnemonic marks unless kNoPrefix.
-// It reads back the text that was set.
+// It reads back the text that was set; it is read by what it shows, on one line.
 class StaticText : public QLabel, public WindowText {
 public:
     StaticText(bool noPrefix, QWidget* parent) : QLabel(parent), m_noPrefix(noPrefix) {}
 
     void SetWindowText(std::string_view text) override {
         const QString shown = m_noPrefix ? DisplayText(text) : DisplayText(StripPrefix(text));
+        setAccessibleName(SpokenText(shown));
         // A buddy would turn a '&' that the label shows into a mnemonic; the control keeps the
         // text as its name instead.
         if (QWidget* named = buddy(); named && shown.contains('&')) {
-            named->setAccessibleName(shown);
+            named->setAccessibleName(accessibleName());
             setBuddy(nullptr);
         }
         setText(shown);
@@ -74,9 +76,14 @@ private:
 
 class GroupBoxWidget : public QGroupBox, public WindowText {
 public:
-    GroupBoxWidget(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+    GroupBoxWidget(std::string_view title, QWidget* parent) : QGroupBox(parent) {
+        SetWindowText(title);
+    }
 
-    void SetWindowText(std::string_view text) override { setTitle(FromAnsi(text)); }
+    void SetWindowText(std::string_view text) override {
+        setTitle(FromAnsi(text));
+        setAccessibleName(SpokenName(text));
+    }
     std::string GetWindowText() const override { return ToAnsi(title()); }
 };
 
@@ -180,7 +187,7 @@ QWidget* MakeStatic(const ControlTemplate& c, QWidget* parent) {
 }
 
 QWidget* MakeGroupBox(const ControlTemplate& c, QWidget* parent) {
-    auto* group = new GroupBoxWidget(FromAnsi(c.text ? c.text : ""), parent);
+    auto* group = new GroupBoxWidget(c.text ? c.text : "", parent);
     // A frame around other controls: drawn beneath them and never in the way of a click.
     group->setAttribute(Qt::WA_TransparentForMouseEvents);
     group->lower();
@@ -285,10 +292,9 @@ void NameByLabels(std::span<const ControlTemplate> controls,
             const bool showsAmpersand = label->text().contains('&');
             if (!showsAmpersand) label->setBuddy(control);
             if (showsAmpersand || qobject_cast<QAbstractItemView*>(control))
-                control->setAccessibleName(label->text());
+                control->setAccessibleName(label->accessibleName());
         } else {
-            control->setAccessibleName(
-                FromAnsi(StripPrefix(controls[static_cast<std::size_t>(namer)].text)));
+            control->setAccessibleName(source->accessibleName());
         }
     }
 }

@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <algorithm>
 #include <utility>
 
 #include "detail/wndimpl.h"
@@ -100,11 +103,68 @@ private:
     }
 };
 
+// Without a current row (rows rebuilt, say) the keys go where the Windows list view sends them,
+// which counts it as row -1: Down and Home to the first row, End to the last, the page keys to
+// the first or last row in view; above it Up finds none. Qt would take the first row for each,
+// and what the program then does to the selected row would hit another one.
+class ListView : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (currentIndex().isValid()) return QTreeWidget::moveCursor(action, modifiers);
+        const int count = topLevelItemCount();
+        if (m_focusing || count == 0) return {};
+        const int top = std::max(0, indexAt(QPoint(0, 0)).row());
+        const int rowHeight = std::max(1, visualRect(model()->index(top, 0)).height());
+        const int page = std::max(1, viewport()->height() / rowHeight);
+        int row = -1;
+        switch (action) {
+            case MoveDown:
+            case MoveNext:
+            case MoveHome: row = 0; break;
+            case MoveEnd: row = count - 1; break;
+            case MovePageUp: row = top; break;
+            case MovePageDown: row = std::min(top + page - 1, count - 1); break;
+            case MoveLeft:
+            case MoveRight:
+                // Sideways the report view scrolls its columns, with a current row or without.
+                horizontalScrollBar()->triggerAction(action == MoveLeft
+                                                         ? QAbstractSlider::SliderSingleStepSub
+                                                         : QAbstractSlider::SliderSingleStepAdd);
+                break;
+            default: break;
+        }
+        return row < 0 ? QModelIndex() : model()->index(row, 0);
+    }
+
+    // Shift selects from the anchor to the key's row. Without a current row there is none, and
+    // Windows selects that row alone where Qt would start at the top of the view.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        if (!currentIndex().isValid() && event && event->type() == QEvent::KeyPress &&
+            (static_cast<const QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier))
+            return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+        return QTreeWidget::selectionCommand(index, event);
+    }
+
+    // Windows gives no row the focus when the list gains it; Qt would make the first current.
+    void focusInEvent(QFocusEvent* event) override {
+        m_focusing = true;
+        QTreeWidget::focusInEvent(event);
+        m_focusing = false;
+    }
+
+private:
+    bool m_focusing = false;
+};
+
 }  // namespace
 
 QWidget* MakeListWidget(Wnd& list, QWidget* parentWidget, Wnd* parent, int id,
                         bool singleSelection) {
-    auto* tree = new QTreeWidget(parentWidget);
+    auto* tree = new ListView(parentWidget);
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
     tree->setUniformRowHeights(true);

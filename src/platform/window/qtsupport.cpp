@@ -1,5 +1,7 @@
 #include "detail/qtsupport.h"
 
+#include <QRegularExpression>
+
 #include "base/cp1252.h"
 
 namespace korvo::window {
@@ -51,6 +53,13 @@ std::string StripPrefix(std::string_view text) {
     }
     return out;
 }
+
+QString SpokenText(const QString& shown) {
+    static const QRegularExpression lineBreak(QStringLiteral("\\s*[\\r\\n]\\s*"));
+    return QString(shown).replace(lineBreak, QStringLiteral(" ")).trimmed();
+}
+
+QString SpokenName(std::string_view text) { return SpokenText(FromAnsi(StripPrefix(text))); }
 
 QString DialogFontFamily(const char* fontName) {
     // The Windows dialog fonts have no counterpart here; DejaVu Sans (fonts-dejavu-core) has

@@ -3,6 +3,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <algorithm>
 
 namespace korvo::window {
 
@@ -22,6 +25,14 @@ bool IsModifierKey(const QKeyEvent& key) {
     const int k = key.key();
     return k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta ||
            k == Qt::Key_AltGr;
+}
+
+// Left or Right without Ctrl, Alt or Meta: +1 or -1, else 0.
+int SideStep(const QKeyEvent& key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
+    if (key.key() == Qt::Key_Right) return 1;
+    if (key.key() == Qt::Key_Left) return -1;
+    return 0;
 }
 
 bool IsDigitKey(const QKeyEvent& key) {
@@ -78,8 +89,34 @@ void TimeEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // The arrows sideways go from section to section, round about, never within one.
+    if (const int step = SideStep(*event); step != 0 && sectionCount() > 0) {
+        const int count = sectionCount();
+        setSelectedSection(sectionAt((currentSectionIndex() + step + count) % count));
+        event->accept();
+        return;
+    }
     QDateTimeEdit::keyPressEvent(event);
 }
+
+void TimeEdit::mousePressEvent(QMouseEvent* event) {
+    QDateTimeEdit::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QStyle::SubControl hit = style()->hitTestComplexControl(
+        QStyle::CC_SpinBox, &option, event->position().toPoint(), this);
+    if (hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown) return;
+    // Beside the text field, as beside the text in it, the click takes the nearest section.
+    QLineEdit* field = lineEdit();
+    const int x = std::clamp(event->position().toPoint().x() - field->x(), 0, field->width() - 1);
+    field->setCursorPosition(field->cursorPositionAt(QPoint(x, field->height() / 2)));
+    SelectSectionAtCursor();
+}
+
+// Tab leaves the picker for the next control, as it leaves any other; Qt's steps through the
+// sections.
+bool TimeEdit::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
 void TimeEdit::TypeDigit(int digit) {
     const Section section = currentSection();

@@ -17,6 +17,11 @@ std::string ToAnsi(const QString& text);
 QString DisplayText(std::string_view text);
 // A static text without its mnemonic marks: "&&" shows one '&', a single '&' nothing.
 std::string StripPrefix(std::string_view text);
+// A shown text as a screen reader's name: on one line, each line break with the blanks about
+// it one blank, no blanks before or after.
+QString SpokenText(const QString& shown);
+// The name of a control that shows `text` with its mnemonic marks.
+QString SpokenName(std::string_view text);
 
 // The installed family that stands in for a template's font, and that font.
 QString DialogFontFamily(const char* fontName);

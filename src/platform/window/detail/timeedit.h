@@ -5,8 +5,9 @@
 
 namespace korvo::window {
 
-// The picker takes typing as the Windows one does: a click selects the section under it, and
-// digits replace the section that is selected. A section takes its typed value when it is
+// The picker takes typing as the Windows one does: a click selects the section under it (right
+// of them the last), Left and Right the neighbouring one, round about, and Tab leaves it.
+// Digits replace the section that is selected. A section takes its typed value when it is
 // complete (two digits, or one digit that no second can follow) or when the user leaves it,
 // and only then tells of the change, once, as a step of the arrows does.
 class TimeEdit : public QDateTimeEdit {
@@ -20,6 +21,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void TypeDigit(int digit);
