@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -149,18 +150,28 @@ INSTANTIATE_TEST_SUITE_P(
 // copy that End went to.
 class ListKeys : public AppTest {};
 
-TEST_F(ListKeys, EndAfterKopierenThenLoeschenDeletesTheCopy) {
-    const store::MakroTable table = NumberedTable(3);
-    Start(&table);
-    ASSERT_NO_FATAL_FAILURE(Activate(Tree(List())));
-    SelectRows(List(), {0});
-    Command(res::ID_MAKRO_KOPIEREN);
-    QTest::keyClick(Tree(List()), Qt::Key_End);
-    Command(res::ID_MAKRO_LOESCHEN);
-    const store::MakroTable saved = DatTable();
-    ASSERT_EQ(saved.count, 3);
-    for (int slot = 0; slot < 3; ++slot)
-        EXPECT_EQ(saved.macros[slot].name.str(), "Makro " + std::to_string(slot + 1));
+TEST_F(ListKeys, EndOrAShiftClickAfterKopierenThenLoeschenDeletesTheCopy) {
+    const auto viaEnd = [](QTreeWidget* tree) { QTest::keyClick(tree, Qt::Key_End); };
+    // The mouse as the keys: with no row to start at, Shift takes the clicked row alone.
+    const auto viaShiftClick = [](QTreeWidget* tree) {
+        const QRect row = tree->visualItemRect(tree->topLevelItem(3));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ShiftModifier, row.center());
+    };
+    for (const auto& pick : {std::function<void(QTreeWidget*)>(viaEnd), {viaShiftClick}}) {
+        const store::MakroTable table = NumberedTable(3);
+        Start(&table);
+        ASSERT_NO_FATAL_FAILURE(Activate(Tree(List())));
+        SelectRows(List(), {0});
+        Command(res::ID_MAKRO_KOPIEREN);
+        pick(Tree(List()));
+        EXPECT_EQ(List().GetSelectedCount(), 1);
+        Command(res::ID_MAKRO_LOESCHEN);
+        const store::MakroTable saved = DatTable();
+        ASSERT_EQ(saved.count, 3);
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(saved.macros[slot].name.str(), "Makro " + std::to_string(slot + 1));
+        app.reset();
+    }
 }
 
 }  // namespace

@@ -139,12 +139,14 @@ protected:
         return row < 0 ? QModelIndex() : model()->index(row, 0);
     }
 
-    // Shift selects from the anchor to the key's row. Without a current row there is none, and
-    // Windows selects that row alone where Qt would start at the top of the view.
+    // Shift selects from the anchor to the key's or the click's row. Without a current row there
+    // is none, and Windows selects that row alone where Qt would start at the top of the view.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override {
-        if (!currentIndex().isValid() && event && event->type() == QEvent::KeyPress &&
-            (static_cast<const QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier))
+        const bool keyOrClick = event && (event->type() == QEvent::KeyPress ||
+                                          event->type() == QEvent::MouseButtonPress);
+        if (!currentIndex().isValid() && keyOrClick &&
+            (static_cast<const QInputEvent*>(event)->modifiers() & Qt::ShiftModifier))
             return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
         return QTreeWidget::selectionCommand(index, event);
     }
