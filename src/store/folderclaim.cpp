@@ -29,8 +29,7 @@ FolderClaim::~FolderClaim() { Release(); }
 ClaimResult FolderClaim::ClaimFolder(int folder) {
     struct stat st;
     if (::fstat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return ClaimResult::Unavailable;
-    bool held = false;
-
+    ClaimResult bySocket = ClaimResult::Unavailable;
     if (const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); socket >= 0) {
         const std::string name = "KorvoZant/Makro.dat/" +
                                  std::to_string(static_cast<unsigned long long>(st.st_dev)) + "/" +
@@ -39,33 +38,33 @@ ClaimResult FolderClaim::ClaimFolder(int folder) {
         address.sun_family = AF_UNIX;
         name.copy(address.sun_path + 1, sizeof address.sun_path - 1);  // [0] stays 0: abstract
         const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-        if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), size) == 0) {
-            m_fds.push_back(socket);
-            held = true;
-        } else {
-            const bool taken = errno == EADDRINUSE;
-            ::close(socket);
-            if (taken) return ClaimResult::Taken;
-        }
+        const bool bound = ::bind(socket, reinterpret_cast<const sockaddr*>(&address), size) == 0;
+        bySocket = Keep(socket, bound, !bound && errno == EADDRINUSE);
     }
+    if (bySocket == ClaimResult::Taken) return bySocket;
 
     // flock belongs to the open folder, not to a path; closing the last descriptor drops it.
+    ClaimResult byLock = ClaimResult::Unavailable;
     if (const int dir = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         int locked;
         do {
             locked = ::flock(dir, LOCK_EX | LOCK_NB);
         } while (locked != 0 && errno == EINTR);
-        if (locked == 0) {
-            m_fds.push_back(dir);
-            held = true;
-        } else {
-            // Other errors: a file system without such locks (NFS refuses them on a folder).
-            const bool taken = errno == EWOULDBLOCK;
-            ::close(dir);
-            if (taken) return ClaimResult::Taken;
-        }
+        // Other errors: a file system without such locks (NFS refuses them on a folder).
+        byLock = Keep(dir, locked == 0, locked != 0 && errno == EWOULDBLOCK);
     }
-    return held ? ClaimResult::Held : ClaimResult::Unavailable;
+    if (byLock == ClaimResult::Taken) return byLock;
+    return bySocket == ClaimResult::Held || byLock == ClaimResult::Held ? ClaimResult::Held
+                                                                        : ClaimResult::Unavailable;
+}
+
+ClaimResult FolderClaim::Keep(int fd, bool held, bool taken) {
+    if (held) {
+        m_fds.push_back(fd);
+        return ClaimResult::Held;
+    }
+    ::close(fd);
+    return taken ? ClaimResult::Taken : ClaimResult::Unavailable;
 }
 
 ClaimResult FolderClaim::Claim(const std::string& folder) {

@@ -41,6 +41,13 @@ protected:
         return box.text == kSaveError && box.caption == "Fehler beim Speichern" &&
                box.type == (window::MB_ICONEXCLAMATION | window::MB_OK);
     }
+    // The user nobody, whose files root may not link once it drops the rights of an owner;
+    // nullptr where the test cannot have that.
+    static const passwd* NobodyUnderProtectedLinks() {
+        int protectedLinks = 0;
+        std::ifstream("/proc/sys/fs/protected_hardlinks") >> protectedLinks;
+        return ::geteuid() == 0 && protectedLinks == 1 ? ::getpwnam("nobody") : nullptr;
+    }
     static std::string Damaged() {
         store::MakroTable table = SampleTable();
         table.macros[2].command = 31;  // damage, which the load mends
@@ -113,11 +120,8 @@ TEST_F(MakroDat, AnotherUsersLinkIsLeftAloneAndEverySaveFails) {
 
 // Root without the right to link another user's file, as under protected hard links.
 TEST_F(MakroDat, ALargeDamagedOriginalIsCopiedUnderTheWaitCursorBeforeTheFirstSave) {
-    const passwd* nobody = ::getpwnam("nobody");
-    int protectedLinks = 0;
-    std::ifstream("/proc/sys/fs/protected_hardlinks") >> protectedLinks;
-    if (::geteuid() != 0 || !nobody || protectedLinks != 1)
-        GTEST_SKIP() << "needs root, a file of the user nobody, and protected hard links";
+    const passwd* nobody = NobodyUnderProtectedLinks();
+    if (!nobody) GTEST_SKIP() << "needs root, a file of the user nobody, and protected hard links";
     WriteTable(SampleTable(), folder.Path());
     // Bytes behind the last record: damage, in a sparse file of 64 MiB.
     ASSERT_EQ(::truncate(DatPath().c_str(), 64 << 20), 0);
@@ -151,11 +155,8 @@ TEST_F(MakroDat, ALargeDamagedOriginalIsCopiedUnderTheWaitCursorBeforeTheFirstSa
 // A copy is promised only where a save may replace the file: here the file is read-only and
 // another user's, so it can be neither linked nor replaced.
 TEST_F(MakroDat, ADamagedOriginalThatNoSaveMayReplaceIsPromisedNoCopy) {
-    const passwd* nobody = ::getpwnam("nobody");
-    int protectedLinks = 0;
-    std::ifstream("/proc/sys/fs/protected_hardlinks") >> protectedLinks;
-    if (::geteuid() != 0 || !nobody || protectedLinks != 1)
-        GTEST_SKIP() << "needs root, a file of the user nobody, and protected hard links";
+    const passwd* nobody = NobodyUnderProtectedLinks();
+    if (!nobody) GTEST_SKIP() << "needs root, a file of the user nobody, and protected hard links";
     Put(DatPath(), Damaged());
     ASSERT_EQ(::chown(DatPath().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(::chmod(DatPath().c_str(), 0444), 0);

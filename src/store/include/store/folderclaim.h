@@ -32,6 +32,8 @@ public:
 
 private:
     ClaimResult ClaimFolder(int folder);
+    // Holds `fd` where `held`, else closes it.
+    ClaimResult Keep(int fd, bool held, bool taken);
 
     std::vector<int> m_fds;
 };
