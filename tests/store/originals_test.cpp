@@ -541,8 +541,10 @@ TEST_P(NotAFile, IsReportedAndLeftAlone) {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const std::string path = pattern + "/" + kDat;
     ASSERT_TRUE(GetParam().make(path));
-    struct stat before {};
+    struct stat before {
+    }, target{};
     ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    ASSERT_EQ(::stat(path.c_str(), &target), 0);
     auto table = std::make_unique<MakroTable>();
     auto load = std::async(std::launch::async, [&] { return LoadTable(*table, path); });
     const bool returned = load.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
@@ -562,8 +564,12 @@ TEST_P(NotAFile, IsReportedAndLeftAlone) {
     ASSERT_EQ(::lstat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
+    struct stat targetAfter {};
+    ASSERT_EQ(::stat(path.c_str(), &targetAfter), 0);
+    EXPECT_EQ(targetAfter.st_mode, target.st_mode) << "what a link leads to is left alone too";
     EXPECT_EQ(Entries(pattern), std::vector<std::string>{kDat});
-    ::chmod(path.c_str(), 0700);
+    // Only the folder without access needs its mode back; chmod would follow the device's link.
+    if (S_ISDIR(after.st_mode)) ::chmod(path.c_str(), 0700);
     fs::remove_all(pattern);
 }
 
