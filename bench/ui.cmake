@@ -1,8 +1,11 @@
-# Start-up of the window program against a bare Qt main window: ui_startup [runs]
+# Start-up of the window program against a plain Qt main window showing the same table:
+# ui_startup [runs]
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
+# The floor takes from the store and the resources only the table's type, the list's columns,
+# the command texts and the menu and tool bar data; not our reader, row texts or window layer.
 add_executable(ui_bench_bare ${CMAKE_CURRENT_LIST_DIR}/ui_bare.cpp)
-target_link_libraries(ui_bench_bare PRIVATE Qt6::Widgets)
+target_link_libraries(ui_bench_bare PRIVATE korvo_store korvo_res Qt6::Widgets)
 
 # The program built as korvozant is, ending once its window is painted.
 add_executable(ui_bench_program ${CMAKE_CURRENT_LIST_DIR}/ui_program.cpp)

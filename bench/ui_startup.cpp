@@ -1,7 +1,8 @@
 // Start-up of the program with a full table (50 macros of 50 actions, texts of 255 characters)
-// until its main window is painted, against a bare Qt main window started the same way:
-// each a copy in a folder of its own, offscreen, in pairs of one run each, the order
-// alternating from pair to pair; the ratio is the median of the pairs' ratios.
+// until its main window is painted, against a plain Qt program started the same way that reads
+// the same file into the same table and shows it in a plain list (ui_bare.cpp): each a copy in
+// a folder of its own beside the same "Makro.dat", offscreen, in pairs of one run each, the
+// order alternating from pair to pair; the ratio is the median of the pairs' ratios.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
     korvo::store::MakroTable table = FullTable();
     table.folder = (root / "program").string();
     if (!korvo::store::SaveTable(table, korvo::store::MakroFilePath(table))) return 1;
+    // The floor reads the same file from its own folder, as the program does.
+    fs::copy_file(korvo::store::MakroFilePath(table), root / "bare" / korvo::store::kMakroFileName);
 
     std::vector<double> programMs, bareMs, ratios;
     std::vector<long> programKb, bareKb;
@@ -119,13 +122,17 @@ int main(int argc, char** argv) {
     std::printf("ui start-up, full table (50 x 50), %d alternating pairs, offscreen\n", runs);
     std::printf("  korvozant:      %8.1f ms  peak RSS %7.1f MB  (medians)\n", Median(programMs),
                 static_cast<double>(Median(programKb)) / 1024.0);
-    std::printf("  bare Qt window: %8.1f ms  peak RSS %7.1f MB\n", Median(bareMs),
+    std::printf("  plain Qt:       %8.1f ms  peak RSS %7.1f MB\n", Median(bareMs),
                 static_cast<double>(Median(bareKb)) / 1024.0);
     std::printf("  ratio %.2f, median of the pairs' ratios (goal <= %.2f): %s\n", ratio, kGoal,
                 verdict(ratio <= kGoal));
-    std::printf("    floor: a bare Qt main window with a menu, started and ended the same way\n");
+    std::printf(
+        "    floor: a plain Qt program reading the same file through a 64 KiB buffer into the "
+        "same empty table built in new memory, its main window with the same menus, a tool bar "
+        "of the same six pictures and a plain list of the same size and 7 columns holding the "
+        "same 50 rows, each text cut to what can show; started and ended the same way\n");
     std::printf("  memory %+.1f MB (goal <= %+.0f MB): %s\n", moreMb, kGoalMoreMb,
                 verdict(moreMb <= kGoalMoreMb));
-    std::printf("    floor: the bare window's peak RSS\n");
+    std::printf("    floor: the plain program's peak RSS\n");
     return 0;
 }
