@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "appfixture.h"
 #include "platform/window/waitcursor.h"
@@ -41,6 +42,15 @@ protected:
         return box.text == kSaveError && box.caption == "Fehler beim Speichern" &&
                box.type == (window::MB_ICONEXCLAMATION | window::MB_OK);
     }
+    // Gives "Makro.dat" to `nobody` and starts the program as root without the rights of an
+    // owner, which stay dropped for the rest of the test; the one start-up message, or "".
+    std::string StartOnAnotherUsersFile(const passwd* nobody) {
+        EXPECT_EQ(::chown(DatPath().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        m_notOwner.emplace(std::initializer_list<int>{CAP_FOWNER, CAP_DAC_OVERRIDE});
+        if (!m_notOwner->Dropped()) return "";
+        Start();
+        return driver.boxes.size() == 1 ? driver.boxes[0].text : "";
+    }
     // The user nobody, whose files root may not link once it drops the rights of an owner;
     // nullptr where the test cannot have that.
     static const passwd* NobodyUnderProtectedLinks() {
@@ -56,6 +66,8 @@ protected:
     void Put(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
+
+    std::optional<ScopedWithoutCapabilities> m_notOwner;
 };
 
 TEST_F(MakroDat, AnUnreadableFileIsReportedWithWhereItIsKept) {
@@ -125,13 +137,8 @@ TEST_F(MakroDat, ALargeDamagedOriginalIsCopiedUnderTheWaitCursorBeforeTheFirstSa
     WriteTable(SampleTable(), folder.Path());
     // Bytes behind the last record: damage, in a sparse file of 64 MiB.
     ASSERT_EQ(::truncate(DatPath().c_str(), 64 << 20), 0);
-    ASSERT_EQ(::chown(DatPath().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     const std::string original = DatBytes();
-    ScopedWithoutCapabilities owner({CAP_FOWNER, CAP_DAC_OVERRIDE});
-    ASSERT_TRUE(owner.Dropped());
-    Start();
-    ASSERT_EQ(driver.boxes.size(), 1u);
-    EXPECT_EQ(driver.boxes[0].text,
+    EXPECT_EQ(StartOnAnotherUsersFile(nobody),
               "Die Datei „Makro.dat“ ist beschädigt.\r\nEs konnten 5 Makros gelesen werden.\r\n"
               "Die ursprüngliche Datei wird vor dem ersten Speichern unverändert aufbewahrt, im "
               "Ordner:\r\n" +
@@ -158,13 +165,8 @@ TEST_F(MakroDat, ADamagedOriginalThatNoSaveMayReplaceIsPromisedNoCopy) {
     const passwd* nobody = NobodyUnderProtectedLinks();
     if (!nobody) GTEST_SKIP() << "needs root, a file of the user nobody, and protected hard links";
     Put(DatPath(), Damaged());
-    ASSERT_EQ(::chown(DatPath().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(::chmod(DatPath().c_str(), 0444), 0);
-    ScopedWithoutCapabilities owner({CAP_FOWNER, CAP_DAC_OVERRIDE});
-    ASSERT_TRUE(owner.Dropped());
-    Start();
-    ASSERT_EQ(driver.boxes.size(), 1u);
-    EXPECT_EQ(driver.boxes[0].text,
+    EXPECT_EQ(StartOnAnotherUsersFile(nobody),
               "Die Datei „Makro.dat“ ist beschädigt.\r\nEs konnten 5 Makros gelesen werden.\r\n"
               "Die ursprüngliche Datei konnte nicht aufbewahrt werden. Sie wird erst "
               "überschrieben, wenn sie aufbewahrt werden kann.");
