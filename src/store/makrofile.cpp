@@ -145,7 +145,8 @@ bool Writable(const Location& at, const struct stat& st) {
     return AnyWriteBit(st) && ::faccessat(at.folder.get(), at.name.c_str(), W_OK, 0) == 0;
 }
 
-// Whether a new file can be made beside the file: what the atomic save and a kept copy need.
+// Whether a new file can be made beside the file: what the atomic save and a kept copy need. A
+// folder without any write bit takes none, even from root.
 bool FolderTakesFiles(const Location& at) {
     struct stat st;
     return ::fstat(at.folder.get(), &st) == 0 && AnyWriteBit(st) &&
@@ -476,11 +477,12 @@ void NotAFile(MakroFileState& state, const struct stat& st) {
     state.kind = KindOf(st);
 }
 
-// The open file into the table; Unreadable on a read error, Missing where fstat fails.
-LoadResult ReadInto(MakroTable& table, int fd, struct stat& st) {
-    if (::fstat(fd, &st) != 0) return LoadResult::Missing;
-    if (!S_ISREG(st.st_mode)) return LoadResult::NotAFile;
-    return LoadTableFromStream(table, [fd](unsigned char* into, std::size_t size) -> long {
+// The open file into the table, and what the load found into `state`: Unreadable on a read
+// error, NotAFile for no regular file, Missing where fstat fails.
+void ReadInto(MakroTable& table, int fd, struct stat& st, MakroFileState& state) {
+    if (::fstat(fd, &st) != 0) return;
+    if (!S_ISREG(st.st_mode)) return NotAFile(state, st);
+    state.loaded = LoadTableFromStream(table, [fd](unsigned char* into, std::size_t size) -> long {
         for (;;) {
             const ssize_t got = ::read(fd, into, size);
             if (got >= 0 || errno != EINTR) return got;
@@ -525,8 +527,7 @@ MakroFileState LoadTable(MakroTable& table, const std::string& path) {
     if (direct.get() < 0 && errno == ENOENT) return state;
     struct stat st;
     if (direct.get() >= 0) {
-        state.loaded = ReadInto(table, direct.get(), st);
-        if (state.loaded == LoadResult::NotAFile) NotAFile(state, st);
+        ReadInto(table, direct.get(), st, state);
         if (state.loaded == LoadResult::Damaged || state.loaded == LoadResult::Unreadable) {
             Location at;
             if (Resolve(path, at) == Walk::Found && IsAt(at, st))
@@ -557,8 +558,7 @@ MakroFileState LoadTable(MakroTable& table, const std::string& path) {
             }
             return state;
         }
-        state.loaded = ReadInto(table, fd.get(), st);
-        if (state.loaded == LoadResult::NotAFile) NotAFile(state, st);
+        ReadInto(table, fd.get(), st, state);
         if (state.loaded == LoadResult::Damaged || state.loaded == LoadResult::Unreadable)
             KeepAtStart(at, fd.get(), st, state);
         return state;
@@ -579,8 +579,6 @@ bool SaveTable(const MakroTable& table, const std::string& path, MakroFileState&
     Location at;
     if (Resolve(path, at) != Walk::Found) return false;
     const int dir = at.folder.get();
-    struct stat folderStat;
-    if (::fstat(dir, &folderStat) != 0) return false;
     struct stat oldStat;
     const bool exists = ::fstatat(dir, at.name.c_str(), &oldStat, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT) return false;
@@ -589,8 +587,7 @@ bool SaveTable(const MakroTable& table, const std::string& path, MakroFileState&
 
     const std::string bytes = SerializeTable(table);
     if (!FitsSizeLimit(static_cast<off_t>(bytes.size()))) return false;
-    // A folder without any write bit takes no new file, even from root.
-    if (!AnyWriteBit(folderStat)) return exists && RewriteInPlace(at, oldStat, bytes, state);
+    if (!FolderTakesFiles(at)) return exists && RewriteInPlace(at, oldStat, bytes, state);
 
     RemoveStaleTemps(at);
     if (exists && !KeepOwedOriginal(at, oldStat, state)) return false;
@@ -600,6 +597,7 @@ bool SaveTable(const MakroTable& table, const std::string& path, MakroFileState&
     std::string temp;
     UniqueFd fd = CreateTemp(at, TempFileKind::Table, temp);
     if (fd.get() < 0) {
+        // The check above goes by the real user, the create by the effective one.
         const bool refused = errno == EACCES || errno == EPERM;
         return exists && refused && RewriteInPlace(at, oldStat, bytes, state);
     }
