@@ -19,13 +19,32 @@ bool SameFolder(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// A folder that some users may write and enter but not read: there a program cannot lock the
+// folder itself, so every program there, of whichever user, meets at the lock file as well.
+bool HiddenFromAWriter(mode_t mode) {
+    for (const mode_t r : {S_IRUSR, S_IRGRP, S_IROTH}) {
+        const mode_t wx = (r >> 1) | (r >> 2);
+        if ((mode & wx) == wx && !(mode & r)) return true;
+    }
+    return false;
+}
+
+int LockNow(int fd) {
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    return locked;
+}
+
 }  // namespace
 
 FolderClaim::~FolderClaim() { Release(); }
 
-// Two holds on the folder: a name in the abstract socket namespace, which needs no right on the
-// folder, and a flock on the open folder where it can be read, which also reaches programs of
-// another network namespace. Either one taken means another program runs on it.
+// Up to three holds on the folder: a name in the abstract socket namespace, which needs no
+// right on the folder; a flock on the open folder where it can be read, which also reaches
+// programs of another network namespace; and, where it cannot be read, a flock on the lock file
+// in it, which does the same. Any one taken means another program runs on it.
 ClaimResult FolderClaim::ClaimFolder(int folder) {
     struct stat st;
     if (::fstat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return ClaimResult::Unavailable;
@@ -45,17 +64,34 @@ ClaimResult FolderClaim::ClaimFolder(int folder) {
 
     // flock belongs to the open folder, not to a path; closing the last descriptor drops it.
     ClaimResult byLock = ClaimResult::Unavailable;
-    if (const int dir = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        int locked;
-        do {
-            locked = ::flock(dir, LOCK_EX | LOCK_NB);
-        } while (locked != 0 && errno == EINTR);
+    const int dir = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        const int locked = LockNow(dir);
         // Other errors: a file system without such locks (NFS refuses them on a folder).
         byLock = Keep(dir, locked == 0, locked != 0 && errno == EWOULDBLOCK);
     }
     if (byLock == ClaimResult::Taken) return byLock;
-    return bySocket == ClaimResult::Held || byLock == ClaimResult::Held ? ClaimResult::Held
-                                                                        : ClaimResult::Unavailable;
+
+    // Made only where it is needed, and locked wherever it is there; it stays, as a lock of
+    // nobody's, when the program ends.
+    ClaimResult byFile = ClaimResult::Unavailable;
+    const bool needed = dir < 0 || HiddenFromAWriter(st.st_mode);
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int file = ::openat(folder, kClaimFileName, kFlags | (needed ? O_CREAT : 0), 0444);
+    if (file >= 0) {
+        struct stat fileSt;
+        const bool plain = ::fstat(file, &fileSt) == 0 && S_ISREG(fileSt.st_mode);
+        // Readable by every user who may run a program there, whatever the umask.
+        if (plain && fileSt.st_uid == ::geteuid() && (fileSt.st_mode & 0777) != 0444)
+            ::fchmod(file, 0444);
+        const int locked = plain ? LockNow(file) : -1;
+        byFile = Keep(file, locked == 0, plain && locked != 0 && errno == EWOULDBLOCK);
+    }
+    if (byFile == ClaimResult::Taken) return byFile;
+    return bySocket == ClaimResult::Held || byLock == ClaimResult::Held ||
+                   byFile == ClaimResult::Held
+               ? ClaimResult::Held
+               : ClaimResult::Unavailable;
 }
 
 ClaimResult FolderClaim::Keep(int fd, bool held, bool taken) {

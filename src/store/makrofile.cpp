@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/openat2.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -135,22 +136,39 @@ Walk Resolve(const std::string& path, Location& at) {
     return Walk::Failed;
 }
 
-// A file or folder without any write permission bit counts as read-only even for root, who
-// would otherwise be allowed to replace it.
-bool AnyWriteBit(const struct stat& st) {
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-}
-
+// A file without any write permission bit counts as read-only even for root, who would
+// otherwise be allowed to write it.
 bool Writable(const Location& at, const struct stat& st) {
-    return AnyWriteBit(st) && ::faccessat(at.folder.get(), at.name.c_str(), W_OK, 0) == 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           ::faccessat(at.folder.get(), at.name.c_str(), W_OK, 0) == 0;
 }
 
-// Whether a new file can be made beside the file: what the atomic save and a kept copy need. A
-// folder without any write bit takes none, even from root.
+// Whether this user may make a new file beside the file: what the atomic save and a kept copy
+// need. The kernel's own check of a create, so root may in a folder of mode 0555.
 bool FolderTakesFiles(const Location& at) {
-    struct stat st;
-    return ::fstat(at.folder.get(), &st) == 0 && AnyWriteBit(st) &&
-           ::faccessat(at.folder.get(), ".", W_OK | X_OK, 0) == 0;
+    return ::faccessat(at.folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool HasCapability(int capability) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    return ::syscall(SYS_capget, &header, data) == 0 &&
+           (data[CAP_TO_INDEX(capability)].effective & CAP_TO_MASK(capability)) != 0;
+}
+
+// The kernel's rule of a sticky folder: only the owner of the file or of the folder, or who may
+// act for any owner, replaces a file there.
+bool StickyRefusesRename(const Location& at, const struct stat& file) {
+    struct stat folder;
+    if (::fstat(at.folder.get(), &folder) != 0 || !(folder.st_mode & S_ISVTX)) return false;
+    const uid_t me = ::geteuid();
+    return file.st_uid != me && folder.st_uid != me && !HasCapability(CAP_FOWNER);
+}
+
+// Whether a save will replace the file by a new one: only then may a kept original share its
+// inode.
+bool Replaceable(const Location& at, const struct stat& file) {
+    return FolderTakesFiles(at) && !StickyRefusesRename(at, file);
 }
 
 // A write past the file size limit would end the process with SIGXFSZ.
@@ -351,7 +369,10 @@ struct Kept {
 // link where the file system allows one (no space, no size limit, atomic), otherwise a whole
 // copy, which at start-up is left to the save. Bytes that are kept already are not kept twice.
 // `fd` is the open original, or -1 when it cannot be read (then only a link can keep it).
-Kept KeepOriginal(const Location& at, int fd, const struct stat& original, Keeping keeping) {
+// Without `byLink` only a copy keeps it: the file is to be rewritten in place, which would
+// rewrite a link with it.
+Kept KeepOriginal(const Location& at, int fd, const struct stat& original, Keeping keeping,
+                  bool byLink) {
     bool undecided = false;
     if (std::string kept = AlreadyKept(at, fd, original, keeping, undecided); !kept.empty())
         return {std::move(kept)};
@@ -359,7 +380,8 @@ Kept KeepOriginal(const Location& at, int fd, const struct stat& original, Keepi
 
     const std::string keptBase = at.name + kDamagedCopySuffix;
     const int dir = at.folder.get();
-    for (unsigned n = 0;; ++n) {
+    if (!byLink && (fd < 0 || keeping == Keeping::AtStart)) return {{}, fd >= 0};
+    for (unsigned n = 0; byLink; ++n) {
         const std::string kept = KeptName(keptBase, n);
         if (::linkat(dir, at.name.c_str(), dir, kept.c_str(), 0) == 0) {
             // The name may have been given to another file since it was opened.
@@ -420,27 +442,30 @@ bool IsOwed(const MakroFileState& state, const struct stat& st) {
 
 // At start-up: keeps the original by a link where it can at once, and owes it to the next save
 // otherwise. The next save rewrites the file from the table, which lacks what came after the
-// damage. A file that could not be read is kept by a link only.
+// damage. A file that could not be read is kept by a link only, and a link only where a save
+// will replace the file.
 void KeepAtStart(const Location& at, int fd, const struct stat& st, MakroFileState& state) {
     if (state.loaded == LoadResult::Unreadable) fd = -1;
-    Kept kept = KeepOriginal(at, fd, st, Keeping::AtStart);
+    Kept kept = KeepOriginal(at, fd, st, Keeping::AtStart, Replaceable(at, st));
     if (!kept.path.empty()) {
         state.keptAs = std::move(kept.path);
         return;
     }
     state.owed = IdOf(st);
-    // A copy is promised only where a save can replace the file and make the copy beside it.
+    // A copy is promised only where a save may write the file and make the copy beside it; the
+    // decision withdraws it where no save may.
     if (kept.later && Writable(at, st) && FolderTakesFiles(at))
         state.keepsBeforeSaveIn = at.folderPath.empty() ? "/" : at.folderPath;
 }
 
 // false while the original that the load left unkept is still in place and cannot be kept.
-bool KeepOwedOriginal(const Location& at, const struct stat& existing, MakroFileState& state) {
+bool KeepOwedOriginal(const Location& at, const struct stat& existing, MakroFileState& state,
+                      bool byLink) {
     if (IsOwed(state, existing)) {
         UniqueFd fd(::openat(at.folder.get(), at.name.c_str(), kReadFlags | O_NOFOLLOW));
         struct stat st;
         if (fd.get() >= 0 && (::fstat(fd.get(), &st) != 0 || !SameFile(st, existing))) fd.reset();
-        if (KeepOriginal(at, fd.get(), existing, Keeping::Whole).path.empty()) return false;
+        if (KeepOriginal(at, fd.get(), existing, Keeping::Whole, byLink).path.empty()) return false;
     }
     state.owed.reset();
     state.keepsBeforeSaveIn.clear();
@@ -490,16 +515,18 @@ void ReadInto(MakroTable& table, int fd, struct stat& st, MakroFileState& state)
     });
 }
 
-// Where the folder takes no new file, the file itself is rewritten, as the original program
+// Where the file cannot be replaced, the file itself is rewritten, as the original program
 // does. That is not atomic, so the room is reserved first: a full disk fails before a byte
-// changes. No copy of an owed original can be made in such a folder, so it is not rewritten.
+// changes. An owed original is copied first, where the folder takes the copy. A file with other
+// names is left whole: they would be rewritten with it, a kept original among them.
 bool RewriteInPlace(const Location& at, const struct stat& old, const std::string& bytes,
                     MakroFileState& state) {
-    if (IsOwed(state, old)) return false;
+    if (!KeepOwedOriginal(at, old, state, false)) return false;
     UniqueFd fd(::openat(at.folder.get(), at.name.c_str(),
                          O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !SameFile(st, old))
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !SameFile(st, old) ||
+        st.st_nlink != 1)
         return false;
     const auto size = static_cast<off_t>(bytes.size());
     if (::posix_fallocate(fd.get(), 0, size) != 0) return false;
@@ -514,41 +541,39 @@ bool RewriteInPlace(const Location& at, const struct stat& old, const std::strin
     return ok;
 }
 
-}  // namespace
-
-std::string MakroFilePath(const MakroTable& table) {
-    return table.folder.empty() ? std::string() : table.folder + "/" + kMakroFileName;
+bool NeedsKeeping(const MakroFileState& state) {
+    return state.loaded == LoadResult::Damaged || state.loaded == LoadResult::Unreadable;
 }
 
-MakroFileState LoadTable(MakroTable& table, const std::string& path) {
-    MakroFileState state;
+// Reads the file into the table and keeps a damaged original; true with `at` where the path
+// leads.
+bool ReadAndKeep(MakroTable& table, const std::string& path, MakroFileState& state, Location& at) {
     // Where no link is on the way, one open does it and there is nothing to check.
     UniqueFd direct(OpenWithoutLinks(path, kReadFlags));
-    if (direct.get() < 0 && errno == ENOENT) return state;
-    struct stat st;
-    if (direct.get() >= 0) {
-        ReadInto(table, direct.get(), st, state);
-        if (state.loaded == LoadResult::Damaged || state.loaded == LoadResult::Unreadable) {
-            Location at;
-            if (Resolve(path, at) == Walk::Found && IsAt(at, st))
+    if (direct.get() >= 0 || errno == ENOENT) {
+        struct stat st;
+        if (direct.get() >= 0) ReadInto(table, direct.get(), st, state);
+        const bool found = Resolve(path, at) == Walk::Found;
+        if (NeedsKeeping(state)) {
+            if (found && IsAt(at, st))
                 KeepAtStart(at, direct.get(), st, state);
             else
                 state.owed = IdOf(st);  // gone already; a save keeps it should it come back
         }
-        return state;
+        return found;
     }
     // A link put in place between the walk and the open is walked again.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        Location at;
         const Walk walk = Resolve(path, at);
         if (walk == Walk::Refused) break;
-        if (walk == Walk::Failed) return state;
+        if (walk == Walk::Failed) return false;
         UniqueFd fd(::openat(at.folder.get(), at.name.c_str(), kReadFlags | O_NOFOLLOW));
+        struct stat st;
         if (fd.get() < 0) {
             if (errno == ELOOP) continue;
             if (errno == ENOENT ||
                 ::fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-                return state;
+                return true;
             if (!S_ISREG(st.st_mode)) {
                 NotAFile(state, st);  // a socket, or a folder without read access
             } else if (st.st_size > 0) {
@@ -556,15 +581,68 @@ MakroFileState LoadTable(MakroTable& table, const std::string& path) {
                 state.loaded = LoadResult::Unreadable;
                 KeepAtStart(at, -1, st, state);
             }
-            return state;
+            return true;
         }
         ReadInto(table, fd.get(), st, state);
-        if (state.loaded == LoadResult::Damaged || state.loaded == LoadResult::Unreadable)
-            KeepAtStart(at, fd.get(), st, state);
-        return state;
+        if (NeedsKeeping(state)) KeepAtStart(at, fd.get(), st, state);
+        return true;
     }
     state.loaded = LoadResult::Refused;
+    return false;
+}
+
+SaveDecision Decide(const Location* at, ClaimResult claim, const MakroFileState& state) {
+    using enum SaveWay;
+    using enum SaveReason;
+    if (claim != ClaimResult::Held) return {None, Unclaimed};
+    if (state.loaded == LoadResult::Refused) return {None, ForeignLink};
+    if (state.loaded == LoadResult::NotAFile) return {None, NotAFile};
+    if (!at) return {None, NoFolder};
+    struct stat st;
+    if (::fstatat(at->folder.get(), at->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno != ENOENT         ? SaveDecision{None, NoFolder}
+               : FolderTakesFiles(*at) ? SaveDecision{Replace, Replaceable}
+                                       : SaveDecision{None, CannotCreate};
+    if (!S_ISREG(st.st_mode)) return {None, NotAFile};
+    if (!Writable(*at, st)) return {None, ReadOnly};
+    const bool takesFiles = FolderTakesFiles(*at);
+    if (takesFiles && !StickyRefusesRename(*at, st)) return {Replace, Replaceable};
+    // Only in place from here on.
+    if (st.st_nlink != 1) return {None, OtherNames};
+    if (IsOwed(state, st) && !takesFiles) return {None, OriginalNotKept};
+    return {InPlace, takesFiles ? RenameRefused : FolderRefusesFiles};
+}
+
+void DecideSaves(const Location* at, ClaimResult claim, MakroFileState& state) {
+    state.save = Decide(at, claim, state);
+    if (state.save.way == SaveWay::None) state.keepsBeforeSaveIn.clear();
+}
+
+// A save that found the file cannot be replaced after all: in place from now on, where that may
+// go.
+bool FallBackInPlace(const Location& at, const struct stat& old, const std::string& bytes,
+                     MakroFileState& state, SaveReason reason) {
+    if (!RewriteInPlace(at, old, bytes, state)) return false;
+    state.save = {SaveWay::InPlace, reason};
+    return true;
+}
+
+}  // namespace
+
+std::string MakroFilePath(const MakroTable& table) {
+    return table.folder.empty() ? std::string() : table.folder + "/" + kMakroFileName;
+}
+
+MakroFileState LoadTable(MakroTable& table, const std::string& path, ClaimResult claim) {
+    MakroFileState state;
+    Location at;
+    const bool found = ReadAndKeep(table, path, state, at);
+    DecideSaves(found ? &at : nullptr, claim, state);
     return state;
+}
+
+MakroFileState LoadTable(MakroTable& table, const std::string& path) {
+    return LoadTable(table, path, ClaimResult::Held);
 }
 
 int OpenRealFolder(const std::string& path) {
@@ -575,7 +653,7 @@ int OpenRealFolder(const std::string& path) {
 // The new content goes to a temporary file beside the old one, reaches the disk, and only then
 // takes the old file's place in one rename: a failure at any point leaves the old file whole.
 bool SaveTable(const MakroTable& table, const std::string& path, MakroFileState& state) {
-    if (state.loaded == LoadResult::Refused || state.unclaimed) return false;
+    if (state.save.way == SaveWay::None) return false;
     Location at;
     if (Resolve(path, at) != Walk::Found) return false;
     const int dir = at.folder.get();
@@ -587,19 +665,20 @@ bool SaveTable(const MakroTable& table, const std::string& path, MakroFileState&
 
     const std::string bytes = SerializeTable(table);
     if (!FitsSizeLimit(static_cast<off_t>(bytes.size()))) return false;
-    if (!FolderTakesFiles(at)) return exists && RewriteInPlace(at, oldStat, bytes, state);
+    if (exists && state.save.way == SaveWay::InPlace)
+        return RewriteInPlace(at, oldStat, bytes, state);
 
     RemoveStaleTemps(at);
-    if (exists && !KeepOwedOriginal(at, oldStat, state)) return false;
+    if (exists && !KeepOwedOriginal(at, oldStat, state, true)) return false;
 
     // The owner may always read and write the file; the other bits stay as they were.
     const mode_t mode = (exists ? oldStat.st_mode & 07777 : 0666 & ~Umask()) | S_IRUSR | S_IWUSR;
     std::string temp;
     UniqueFd fd = CreateTemp(at, TempFileKind::Table, temp);
     if (fd.get() < 0) {
-        // The check above goes by the real user, the create by the effective one.
         const bool refused = errno == EACCES || errno == EPERM;
-        return exists && refused && RewriteInPlace(at, oldStat, bytes, state);
+        return exists && refused &&
+               FallBackInPlace(at, oldStat, bytes, state, SaveReason::FolderRefusesFiles);
     }
     bool ok = WriteAllAt(fd.get(), bytes.data(), bytes.size(), 0);
     // The user's file stays the user's when root saves it; others may not give files away. The
@@ -612,10 +691,16 @@ bool SaveTable(const MakroTable& table, const std::string& path, MakroFileState&
     ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
     if (ok && Probe()) Probe()(at.PathOf(temp), TempFileKind::Table, TempFileStage::Complete);
-    ok = ok && ::renameat(dir, temp.c_str(), dir, at.name.c_str()) == 0;
     if (!ok) {
         ::unlinkat(dir, temp.c_str(), 0);
         return false;
+    }
+    if (::renameat(dir, temp.c_str(), dir, at.name.c_str()) != 0) {
+        // A sticky folder keeps this user from replacing another's file.
+        const bool refused = errno == EPERM || errno == EACCES;
+        ::unlinkat(dir, temp.c_str(), 0);
+        return exists && refused &&
+               FallBackInPlace(at, oldStat, bytes, state, SaveReason::RenameRefused);
     }
     // Make the rename itself durable; the new file is complete either way.
     SyncFolder(at);
@@ -624,6 +709,9 @@ bool SaveTable(const MakroTable& table, const std::string& path, MakroFileState&
 
 bool SaveTable(const MakroTable& table, const std::string& path) {
     MakroFileState nothingLoaded;
+    Location at;
+    const bool found = Resolve(path, at) == Walk::Found;
+    DecideSaves(found ? &at : nullptr, ClaimResult::Held, nothingLoaded);
     return SaveTable(table, path, nothingLoaded);
 }
 

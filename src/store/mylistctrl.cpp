@@ -30,7 +30,9 @@ void CMyListCtrl::Refill() {
     }
 }
 
-void CMyListCtrl::Load() { m_file = LoadTable(table, MakroFilePath(table)); }
+void CMyListCtrl::Load(ClaimResult claim) {
+    m_file = LoadTable(table, MakroFilePath(table), claim);
+}
 
 void CMyListCtrl::Save() {
     // An original still to be kept may have to be copied first, which can take a while.

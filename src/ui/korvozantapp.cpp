@@ -26,8 +26,22 @@ const char* KindText(store::MakroFileState::Kind kind) {
     }
 }
 
-// The start-up report on "Makro.dat", and the path it names ("" for none); "" when all is well.
-std::pair<std::string, std::string> FileReport(const store::MakroFileState& file, int macros,
+// The sentence that says no save may go, where the report of the load does not say so itself.
+const char* NoSaveText(const store::SaveDecision& save) {
+    if (save.way != store::SaveWay::None) return nullptr;
+    using Reason = store::SaveReason;
+    switch (save.reason) {
+        case Reason::Unclaimed: return kUnclaimedText;
+        case Reason::ReadOnly: return kReadOnlyText;
+        case Reason::CannotCreate: return kCannotCreateText;
+        case Reason::NoFolder: return kNoFolderText;
+        case Reason::OtherNames: return kOtherNamesText;
+        default: return nullptr;
+    }
+}
+
+// What the load found, and the path it names ("" for none); "" when all is well.
+std::pair<std::string, std::string> LoadReport(const store::MakroFileState& file, int macros,
                                                const std::string& folder) {
     std::string text;
     switch (file.loaded) {
@@ -55,6 +69,15 @@ std::pair<std::string, std::string> FileReport(const store::MakroFileState& file
     return {text + "\r\n" + kDamagedFileNotKept, ""};
 }
 
+// The start-up report on "Makro.dat": first whether saves may go, then what the load found.
+std::pair<std::string, std::string> FileReport(const store::MakroFileState& file, int macros,
+                                               const std::string& folder) {
+    auto report = LoadReport(file, macros, folder);
+    if (const char* noSave = NoSaveText(file.save))
+        report.first = report.first.empty() ? noSave : noSave + std::string("\r\n") + report.first;
+    return report;
+}
+
 }  // namespace
 
 CKorvoZantApp::CKorvoZantApp() = default;
@@ -74,18 +97,16 @@ bool CKorvoZantApp::InitInstance() {
         return false;
     }
     auto frame = std::make_unique<CMainFrame>([this](int id) { return OnCommand(id); });
+    frame->View().SetClaim(claim);
     window::Application::SetMainWnd(frame.get());
     if (!frame->LoadFrame()) {
         window::Application::SetMainWnd(nullptr);
         return false;
     }
     m_frame = std::move(frame);
-    store::CMyListCtrl& list = m_frame->View().List();
-    if (claim != store::ClaimResult::Held) list.RefuseSaves();
+    const store::CMyListCtrl& list = m_frame->View().List();
     m_frame->Show();
     auto [text, path] = FileReport(list.File(), list.table.count, list.table.folder);
-    if (claim != store::ClaimResult::Held)
-        text = text.empty() ? kUnclaimedText : kUnclaimedText + std::string("\r\n") + text;
     if (!text.empty())
         window::MessageBoxWithPath(m_frame.get(), text, path, nullptr,
                                    window::MB_ICONEXCLAMATION | window::MB_OK);

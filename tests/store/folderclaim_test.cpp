@@ -1,5 +1,6 @@
 // One program per folder: a second claim on the folder of a running one is refused, by whatever
-// path it reaches the folder; the claim makes no file and dies with its process.
+// path it reaches the folder and from whatever network namespace; the claim makes no file but in
+// a folder that hides from a user who may write it, and dies with its process.
 #include "store/folderclaim.h"
 
 #include <grp.h>
@@ -7,11 +8,13 @@
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -229,6 +232,111 @@ TEST_F(FolderClaimTest, AFolderTheUserCannotReadIsClaimedAllTheSame) {
     EXPECT_EQ(asUser([&] { return static_cast<int>(FolderClaim().Claim(folder)); }),
               static_cast<int>(ClaimResult::Taken));
 }
+
+// Ways into a child before it claims: false where the system does not offer the way.
+bool AsNobody() {
+    const passwd* nobody = ::getpwnam("nobody");
+    // Dumpable again after the change of user, so that it may write its own /proc files.
+    return nobody && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
+           ::setuid(nobody->pw_uid) == 0 && ::prctl(PR_SET_DUMPABLE, 1) == 0;
+}
+
+bool WriteFile(const char* path, const std::string& text) {
+    std::ofstream out(path);
+    return static_cast<bool>(out << text << std::flush);
+}
+
+// A network namespace of the child's own, as `unshare --map-current-user --net` gives a user.
+bool InOwnNetwork() {
+    if (::geteuid() == 0) return ::unshare(CLONE_NEWNET) == 0;
+    const std::string uid = std::to_string(::geteuid()), gid = std::to_string(::getegid());
+    return ::unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0 &&
+           WriteFile("/proc/self/uid_map", uid + " " + uid + " 1") &&
+           WriteFile("/proc/self/setgroups", "deny") &&
+           WriteFile("/proc/self/gid_map", gid + " " + gid + " 1");
+}
+
+constexpr int kNoWay = 100;
+
+// Claims `folder` in a child that first goes the ways given; its result, or kNoWay.
+int ClaimAfter(const std::string& folder, std::initializer_list<bool (*)()> ways) {
+    return InChild([&] {
+        for (const auto way : ways)
+            if (!way()) return kNoWay;
+        return static_cast<int>(FolderClaim().Claim(folder));
+    });
+}
+
+// Like HoldInChild, after the ways given.
+ClaimResult HoldAfter(const std::string& folder, Child& child,
+                      std::initializer_list<bool (*)()> ways) {
+    int ready[2];
+    if (::pipe(ready) != 0) return ClaimResult::Unavailable;
+    child.pid = ::fork();
+    if (child.pid == 0) {
+        ::close(ready[0]);
+        char result = static_cast<char>(kNoWay);
+        bool went = true;
+        for (const auto way : ways) went = went && way();
+        FolderClaim claim;
+        if (went) result = static_cast<char>(claim.Claim(folder));
+        if (::write(ready[1], &result, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char result = static_cast<char>(ClaimResult::Unavailable);
+    if (child.pid < 0 || ::read(ready[0], &result, 1) != 1)
+        result = static_cast<char>(ClaimResult::Unavailable);
+    ::close(ready[0]);
+    return static_cast<ClaimResult>(result);
+}
+
+class NetworkNamespaces : public FolderClaimTest, public ::testing::WithParamInterface<mode_t> {};
+
+// The abstract socket name exists once per network namespace; the claim holds against a second
+// program in another one all the same, of the same user and of root, also in a folder that
+// the user may write but not read.
+TEST_P(NetworkNamespaces, DoNotLetASecondProgramIn) {
+    if (::getuid() != 0 || !::getpwnam("nobody")) GTEST_SKIP() << "needs root and user nobody";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_EQ(::chmod(root.c_str(), 0711), 0);
+    ASSERT_EQ(::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), GetParam()), 0);
+    if (ClaimAfter(folder, {AsNobody, InOwnNetwork}) == kNoWay ||
+        ClaimAfter(folder, {InOwnNetwork}) == kNoWay)
+        GTEST_SKIP() << "no user and network namespaces here";
+    // Root first, in a folder that holds nothing yet.
+    {
+        Child roots;
+        ASSERT_EQ(HoldAfter(folder, roots, {InOwnNetwork}), ClaimResult::Held);
+        EXPECT_EQ(ClaimAfter(folder, {AsNobody, InOwnNetwork}),
+                  static_cast<int>(ClaimResult::Taken));
+        EXPECT_EQ(ClaimAfter(folder, {AsNobody}), static_cast<int>(ClaimResult::Taken));
+    }
+    {
+        Child users;
+        ASSERT_EQ(HoldAfter(folder, users, {AsNobody}), ClaimResult::Held);
+        EXPECT_EQ(ClaimAfter(folder, {AsNobody, InOwnNetwork}),
+                  static_cast<int>(ClaimResult::Taken));
+        EXPECT_EQ(ClaimAfter(folder, {InOwnNetwork}), static_cast<int>(ClaimResult::Taken));
+    }
+    // Nothing holds it once the programs have ended.
+    EXPECT_EQ(ClaimAfter(folder, {AsNobody, InOwnNetwork}), static_cast<int>(ClaimResult::Held));
+    ::chmod(folder.c_str(), 0700);
+    const bool lockFile = fs::exists(folder + "/" + kClaimFileName);
+    EXPECT_EQ(lockFile, GetParam() != 0700) << "a lock file only where the folder hides";
+    if (lockFile) {
+        EXPECT_EQ(fs::status(folder + "/" + kClaimFileName).permissions(),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NetworkNamespaces, ::testing::Values(0700, 0300, 0333),
+                         [](const ::testing::TestParamInfo<mode_t>& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "Mode%04o", info.param);
+                             return std::string(name);
+                         });
 
 // Programs in two folders whose "Makro.dat" are links to one file share that file: the folder
 // in which it lies is claimed too, but a link of another user leads nowhere.

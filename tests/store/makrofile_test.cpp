@@ -171,7 +171,9 @@ TEST_F(MakroFile, AReadOnlyFileIsNotReplacedButRewrittenInAReadOnlyFolder) {
     EXPECT_FALSE(SaveTable(*t, m_path));
     EXPECT_EQ(Read(), kWorkedExample);
 
-    // A folder that takes no new file: the file itself is written, and stays the same file.
+    // A folder that takes no new file from its user: the file itself is written, and stays the
+    // same file. Root may make files in any folder, so it replaces the file there.
+    if (::geteuid() == 0) GTEST_SKIP() << "root makes new files in a folder of mode 0555";
     ASSERT_EQ(::chmod(m_path.c_str(), 0644), 0);
     ASSERT_EQ(::chmod(m_folder.c_str(), 0555), 0);
     const auto inode = fs::status(m_path).permissions();

@@ -167,6 +167,8 @@ TEST_F(MakroDat, ADamagedOriginalThatNoSaveMayReplaceIsPromisedNoCopy) {
     Put(DatPath(), Damaged());
     ASSERT_EQ(::chmod(DatPath().c_str(), 0444), 0);
     EXPECT_EQ(StartOnAnotherUsersFile(nobody),
+              "Die Datei „Makro.dat“ ist schreibgeschützt, daher können in diesem Programm keine "
+              "Änderungen gespeichert werden.\r\n"
               "Die Datei „Makro.dat“ ist beschädigt.\r\nEs konnten 5 Makros gelesen werden.\r\n"
               "Die ursprüngliche Datei konnte nicht aufbewahrt werden. Sie wird erst "
               "überschrieben, wenn sie aufbewahrt werden kann.");

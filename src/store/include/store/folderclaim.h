@@ -11,13 +11,17 @@ enum class ClaimResult {
     Unavailable,  // the folder cannot be found or claimed: nothing is held
 };
 
+// The lock file of a folder that some users may write but not read.
+inline constexpr const char* kClaimFileName = ".Makro.dat.belegt";
+
 // One program per "Makro.dat": two programs that loaded the same file would each save over the
 // other's changes. The claim holds the program folder and, where "Makro.dat" leads through
 // symbolic links, the folder in which the file really lies; the file itself cannot carry it,
 // since every save gives it a new inode. Each folder is held by its device and inode, so every
-// path that reaches it (a symbolic link, a bind mount) meets the same claim, and the claim needs
-// no right to read the folder. It makes no file, and the system drops it when the process ends
-// in any way.
+// path that reaches it (a symbolic link, a bind mount) meets the same claim, and by a lock on
+// the folder, which reaches programs in another network namespace too. Only in a folder that
+// some users may write but not read does it make a file, the lock file; the system drops the
+// claim when the process ends in any way.
 class FolderClaim {
 public:
     FolderClaim() = default;

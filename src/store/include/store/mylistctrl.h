@@ -20,16 +20,11 @@ public:
 
     // Appends the rows of slots 0 .. count - 1; the caller empties the list first.
     void Refill();
-    // Reads "Makro.dat" from the table's folder; a missing file leaves the table as it is.
-    void Load();
-    // What Load found, which every Save of the run honours.
+    // Reads "Makro.dat" from the table's folder, with the program's claim on it; a missing file
+    // leaves the table as it is.
+    void Load(ClaimResult claim);
+    // What Load found and decided, which every Save of the run honours.
     const MakroFileState& File() const { return m_file; }
-    // From now on every Save fails, as where no claim on the file could be had; so no save will
-    // keep an original either.
-    void RefuseSaves() {
-        m_file.unclaimed = true;
-        m_file.keepsBeforeSaveIn.clear();
-    }
     // Rewrites "Makro.dat"; a file that cannot be written is reported in a message box.
     void Save();
     // Removes the macro in slot `index` and rebuilds the rows.

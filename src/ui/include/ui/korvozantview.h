@@ -18,6 +18,8 @@ public:
     store::CMyListCtrl& List() { return m_list; }
     const std::string& Folder() const { return m_folder; }
     bool IsPortOpen() { return m_com.IsOpen(); }
+    // The program's claim on "Makro.dat", for the load when the window is created.
+    void SetClaim(store::ClaimResult claim) { m_claim = claim; }
 
     bool OnCommand(int id, int code) override;
     bool OnNotify(int id, int code, int item) override;
@@ -41,6 +43,7 @@ private:
     void ReportOutcome(bool ok, const char* doneText);
 
     std::string m_folder;
+    store::ClaimResult m_claim = store::ClaimResult::Unavailable;
     link::ComProtocol m_protocol;
     link::ComCP2102 m_com;
     store::CMyListCtrl m_list;

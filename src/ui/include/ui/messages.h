@@ -96,6 +96,21 @@ inline constexpr const char* kUnclaimedText =
     "bearbeitet.\r\nDamit keine Änderungen verloren gehen, können in diesem Programm keine "
     "Änderungen gespeichert werden."_ansi;
 
+// Why no save of the run may write "Makro.dat", where no other start-up text says so.
+inline constexpr const char* kReadOnlyText =
+    "Die Datei „Makro.dat“ ist schreibgeschützt, daher können in diesem Programm keine "
+    "Änderungen gespeichert werden."_ansi;
+inline constexpr const char* kCannotCreateText =
+    "Die Datei „Makro.dat“ kann in ihrem Ordner nicht angelegt werden, daher können in diesem "
+    "Programm keine Änderungen gespeichert werden."_ansi;
+inline constexpr const char* kNoFolderText =
+    "Der Ordner der Datei „Makro.dat“ ist nicht erreichbar, daher können in diesem Programm "
+    "keine Änderungen gespeichert werden."_ansi;
+inline constexpr const char* kOtherNamesText =
+    "Die Datei „Makro.dat“ kann hier nur an Ort und Stelle überschrieben werden und hat weitere "
+    "Namen (harte Links), die sich mit ihr ändern würden, daher können in diesem Programm keine "
+    "Änderungen gespeichert werden."_ansi;
+
 inline constexpr const char* kStartInPastCaption = "Startzeit liegt in der Vergangenheit";
 inline constexpr const char* kStartInPastText =
     "Die Intervall-Startzeit darf nicht in der Vergangenheit liegen";
