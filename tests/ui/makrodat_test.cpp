@@ -1,14 +1,24 @@
 // What the program says at start-up about a "Makro.dat" it cannot simply use, and what its
 // saves do afterwards: an unreadable file, another user's link, a large damaged original that
-// is copied only before the first save or that no save may replace, something that is no file,
-// a path outside the code page, no program folder, and a file size limit.
+// is copied only before the first save or that no save may replace, a kept original that a save
+// must leave whole, something that is no file, a path outside the code page, no program folder
+// or no claim on it, and a file size limit.
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -234,6 +244,131 @@ TEST_F(MakroDat, AKeptPathOutsideTheCodePageIsShownAsTheFileSystemNamesIt) {
               "Die ursprüngliche Datei wurde unverändert aufbewahrt als:\r\n" +
                   office + "/Makro.dat.defekt");
     EXPECT_TRUE(fs::exists(office + "/Makro.dat.defekt"));
+}
+
+const std::string kDamagedAndKept =
+    "Die Datei „Makro.dat“ ist beschädigt.\r\nEs konnten 5 Makros gelesen werden.\r\nDie "
+    "ursprüngliche Datei wurde unverändert aufbewahrt als:\r\n";
+
+ino_t Inode(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Root may make files in a program folder of mode 0555: "Kopieren" replaces "Makro.dat", and the
+// original kept by a hard link at start-up stays as it was.
+TEST_F(MakroDat, AKeptOriginalStaysWholeWhenRootSavesInAFolderOfMode0555) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, who may write any folder";
+    Put(DatPath(), Damaged());
+    ASSERT_EQ(::chmod(DatPath().c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+    const ino_t original = Inode(DatPath());
+    Start();
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, kDamagedAndKept + folder.File("Makro.dat.defekt"));
+    SelectRows(List(), {0});
+    Command(res::ID_MAKRO_KOPIEREN);
+    EXPECT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(DatTable().count, 6);
+    EXPECT_NE(Inode(DatPath()), original);
+    EXPECT_EQ(ReadFile(folder.File("Makro.dat.defekt")), Damaged());
+    ::chmod(folder.Path().c_str(), 0755);
+}
+
+// Root kept the original by a hard link and ended; then a user who may write the file but not
+// its folder starts there. A save in place would rewrite the kept original with the file, so
+// that user's program says it saves nothing, and does not.
+TEST_F(MakroDat, AKeptOriginalIsNotRewrittenByAUsersSaveInPlace) {
+    const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (!nobody) GTEST_SKIP() << "needs root and the user nobody";
+    Put(DatPath(), Damaged());
+    ASSERT_EQ(::chmod(DatPath().c_str(), 0666), 0);
+    ASSERT_EQ(::chown(DatPath().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chown(folder.Path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    Start();
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text, kDamagedAndKept + folder.File("Makro.dat.defekt"));
+    app.reset();
+    driver.boxes.clear();
+
+    // Root without the rights of an owner meets the folder of mode 0755 as another user would.
+    m_notOwner.emplace(std::initializer_list<int>{CAP_FOWNER, CAP_DAC_OVERRIDE});
+    ASSERT_TRUE(m_notOwner->Dropped());
+    Start();
+    EXPECT_EQ(List().GetItemCount(), 5);
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].text,
+              "Die Datei „Makro.dat“ kann hier nur an Ort und Stelle überschrieben werden und hat "
+              "weitere Namen (harte Links), die sich mit ihr ändern würden, daher können in "
+              "diesem Programm keine Änderungen gespeichert werden.\r\n" +
+                  kDamagedAndKept + folder.File("Makro.dat.defekt"));
+    SelectRows(List(), {0});
+    Command(res::ID_MAKRO_KOPIEREN);
+    ASSERT_EQ(driver.boxes.size(), 2u);
+    EXPECT_TRUE(SaveFailed(driver.boxes[1]));
+    EXPECT_EQ(DatBytes(), Damaged());
+    EXPECT_EQ(ReadFile(folder.File("Makro.dat.defekt")), Damaged());
+}
+
+// From now on every socket and flock call of this thread fails, so no claim can be had.
+bool RefuseClaims() {
+#if defined(__x86_64__)
+    constexpr unsigned kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr unsigned kArch = AUDIT_ARCH_AARCH64;
+#else
+    constexpr unsigned kArch = 0;
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 2, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return kArch != 0 && ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A program folder that any save could write, but no claim: the program says so and saves
+// nothing. The filter that refuses the claim cannot be undone, so a copy of this test runs it.
+TEST_F(MakroDat, AWritableFolderWithoutAClaimSavesNothing) {
+    if (std::getenv("KORVO_CLAIMS_REFUSED")) {
+        ASSERT_TRUE(RefuseClaims());
+        WriteTable(SampleTable(), folder.Path());
+        const std::string before = DatBytes();
+        Start();
+        EXPECT_EQ(List().GetItemCount(), 5);
+        ASSERT_EQ(driver.boxes.size(), 1u);
+        EXPECT_EQ(driver.boxes[0].text, kUnclaimed);
+        NewMacro();
+        ASSERT_EQ(driver.boxes.size(), 2u);
+        EXPECT_TRUE(SaveFailed(driver.boxes[1]));
+        EXPECT_EQ(DatBytes(), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
+        return;
+    }
+#if !defined(__x86_64__) && !defined(__aarch64__)
+    GTEST_SKIP() << "no system call filter written for this machine";
+#endif
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("KORVO_CLAIMS_REFUSED", "1", 1);
+        const std::string filter =
+            "--gtest_filter=MakroDat.AWritableFolderWithoutAClaimSavesNothing";
+        char* argv[] = {const_cast<char*>("ui_tests"), const_cast<char*>(filter.c_str()), nullptr};
+        ::execv("/proc/self/exe", argv);
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy failed: " << status;
 }
 
 // Without a folder there is nothing to claim either, and the program says so.
