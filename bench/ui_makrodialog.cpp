@@ -2,8 +2,8 @@
 // double-click on its row, until the macro dialog has painted itself and its 50 action rows,
 // against opening the empty dialog of a new macro with a plain list of the same size in place of
 // its action list, filled with the same 50 rows cut to what can show, until it has painted, in
-// the same run: in-process, offscreen, alternating, median of the runs. A second figure runs on
-// after the dialog ends unchanged until the main list, rebuilt, has painted.
+// the same run: in-process, offscreen, alternating, median of the runs. A second figure, a time
+// alone, runs on after the dialog ends unchanged until the main list, rebuilt, has painted.
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
         "opened in the same run\n");
     std::printf(
         "  double-click to the main list rebuilt and painted after the dialog ends: "
-        "%.2f ms, %.2f x the floor (no goal)\n",
-        Median(closedMs), Median(closedMs) / Median(newMs));
+        "%.2f ms (median; a time alone, with no floor and no goal)\n",
+        Median(closedMs));
     return 0;
 }
