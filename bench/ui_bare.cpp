@@ -191,17 +191,6 @@ void AddToolBar(QMainWindow& window) {
     }
 }
 
-// What can show of a text in `width`, elided as the list elides it. Only the characters that
-// fill the width, and two to spare, are measured and laid out: the rest of a 255-character name
-// cannot show, and no list must lay it out.
-QString Shown(const QString& text, const QFontMetrics& metrics, int width) {
-    qsizetype end = 0;
-    int advance = 0;
-    while (end < text.size() && advance <= width) advance += metrics.horizontalAdvance(text[end++]);
-    if (advance <= width) return text;
-    return metrics.elidedText(text.left(end + 2), Qt::ElideRight, width);
-}
-
 // A plain list of the main list's font and columns with the table's rows, each text cut to what
 // can show in its column within the style's text margins.
 QTreeWidget* PlainList(const MakroTable& table, QWidget* parent) {
@@ -222,6 +211,7 @@ QTreeWidget* PlainList(const MakroTable& table, QWidget* parent) {
     QList<QTreeWidgetItem*> items;
     for (int i = 0; i < table.count; ++i) {
         QStringList cells = RowTexts(table.macros[static_cast<std::size_t>(i)]);
+        // Cut within the timed start, as our list cuts its texts when it paints them.
         for (int c = 0; c < cells.size(); ++c)
             cells[c] = Shown(cells[c], metrics, list->columnWidth(c) - 2 * margin);
         items << new QTreeWidgetItem(cells);

@@ -2,8 +2,8 @@
 // double-click on its row, until the macro dialog has painted itself and its 50 action rows,
 // against opening the empty dialog of a new macro with a plain list of the same size in place of
 // its action list, filled with the same 50 rows cut to what can show, until it has painted, in
-// the same run: in-process, offscreen, alternating, median of the runs. A second figure runs on
-// after the dialog ends unchanged until the main list, rebuilt, has painted.
+// the same run: in-process, offscreen, alternating, median of the runs. A second figure, a time
+// alone, runs on after the dialog ends unchanged until the main list, rebuilt, has painted.
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -31,6 +31,7 @@
 #include "platform/window/modalhook.h"
 #include "platform/window/programfolder.h"
 #include "res/resource.h"
+#include "shown.h"
 #include "store/makrofile.h"
 #include "store/mylistctrl.h"
 #include "ui/korvozantapp.h"
@@ -90,25 +91,21 @@ QWidget* ShownDialog() {
     return nullptr;
 }
 
-// The rows of a list as it shows them: each text cut to what can show in its column within the
-// style's text margins, elided as there, so that the floor lays out no more than can show.
-std::vector<QStringList> ShownRowTexts(const QTreeWidget& list) {
-    const QFontMetrics metrics(list.font());
-    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+// The rows of a list with their whole texts, as the list holds them.
+std::vector<QStringList> RowTexts(const QTreeWidget& list) {
     std::vector<QStringList> rows;
     for (int r = 0; r < list.topLevelItemCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < list.columnCount(); ++c)
-            cells << metrics.elidedText(list.topLevelItem(r)->text(c), Qt::ElideRight,
-                                        list.columnWidth(c) - 2 * margin);
+        for (int c = 0; c < list.columnCount(); ++c) cells << list.topLevelItem(r)->text(c);
         rows.push_back(cells);
     }
     return rows;
 }
 
 // The floor's list: a QTreeWidget drawn by the style's own delegate, in place of `list` and of
-// its size, font and columns, holding `rows`; one row height and no tree indent, as there.
-// `list` is hidden, so that one list paints.
+// its size, font and columns, holding `rows` with each text cut to what can show in its column
+// within the style's text margins; one row height and no tree indent, as there. `list` is
+// hidden, so that one list paints.
 QTreeWidget* PutPlainList(QTreeWidget& list, const std::vector<QStringList>& rows) {
     auto* plain = new QTreeWidget(list.parentWidget());
     plain->setGeometry(list.geometry());
@@ -120,8 +117,16 @@ QTreeWidget* PutPlainList(QTreeWidget& list, const std::vector<QStringList>& row
     plain->setHeaderLabels(headings);
     plain->header()->setStretchLastSection(false);
     for (int c = 0; c < list.columnCount(); ++c) plain->setColumnWidth(c, list.columnWidth(c));
+    const QFontMetrics metrics(plain->font());
+    const int margin =
+        plain->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, plain) + 1;
     QList<QTreeWidgetItem*> items;
-    for (const QStringList& cells : rows) items << new QTreeWidgetItem(cells);
+    for (QStringList cells : rows) {
+        // Cut within the timed opening, as our list cuts its texts when it paints them.
+        for (int c = 0; c < cells.size(); ++c)
+            cells[c] = Shown(cells[c], metrics, plain->columnWidth(c) - 2 * margin);
+        items << new QTreeWidgetItem(cells);
+    }
     plain->addTopLevelItems(items);
     list.hide();
     plain->show();
@@ -130,8 +135,7 @@ QTreeWidget* PutPlainList(QTreeWidget& list, const std::vector<QStringList>& row
 
 // Takes the time when the dialog has painted itself and its lists, counts its action rows and
 // ends it unchanged; from then on, paints of the main list count for the rebuild. For the floor
-// (`plain`), a plain list with the rows of the first macro opened, cut to what can show, stands
-// in for the action list.
+// (`plain`), a plain list with the rows of the first macro opened stands in for the action list.
 class Stopwatch : public window::ModalHook {
 public:
     explicit Stopwatch(PaintWatch& mainList) : m_mainList(mainList) {}
@@ -155,7 +159,7 @@ public:
         paintedAt = Monotonic();
         const auto* list = dialog.GetDlgItem<window::ListCtrl>(res::IDC_AKTIONEN);
         rows = list ? list->GetItemCount() : -1;
-        if (!plain && actions && m_rows.empty()) m_rows = ShownRowTexts(*actions);
+        if (!plain && actions && m_rows.empty()) m_rows = RowTexts(*actions);
         m_mainList.Arm();
         dialog.EndDialog(window::IDCANCEL);
     }
@@ -288,11 +292,11 @@ int main(int argc, char** argv) {
                 ratio <= kGoal ? "met" : "MISSED");
     std::printf(
         "    floor: the empty dialog of a new macro with a plain list of the same size in place "
-        "of its action list, painting the same 50 rows with each text cut to what can show, "
-        "opened in the same run\n");
+        "of its action list, painting the same 50 rows with each text cut to what can show as it "
+        "opens; opened in the same run\n");
     std::printf(
         "  double-click to the main list rebuilt and painted after the dialog ends: "
-        "%.2f ms, %.2f x the floor (no goal)\n",
-        Median(closedMs), Median(closedMs) / Median(newMs));
+        "%.2f ms (median; a time alone, with no floor and no goal)\n",
+        Median(closedMs));
     return 0;
 }

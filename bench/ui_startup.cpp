@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
         "    floor: a plain Qt program reading the same file through a 64 KiB buffer into the "
         "same empty table built in new memory, its main window with the same menus, a tool bar "
         "of the same six pictures and a plain list of the same size and 7 columns holding the "
-        "same 50 rows, each text cut to what can show; started and ended the same way\n");
+        "same 50 rows, each text cut to what can show as it starts; started and ended the same "
+        "way\n");
     std::printf("  memory %+.1f MB (goal <= %+.0f MB): %s\n", moreMb, kGoalMoreMb,
                 verdict(moreMb <= kGoalMoreMb));
     std::printf("    floor: the plain program's peak RSS\n");

@@ -15,7 +15,15 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_WERROR=ON
 cmake --build build/test -j"$jobs"
-ctest --test-dir build/test --output-on-failure -j"$jobs"
+
+# Two tests of one name would let a result, or a -R filter, stand for the wrong one.
+twice=$(ctest --test-dir build/test -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort | uniq -d)
+if [ -n "$twice" ]; then
+  echo "test names listed more than once:" >&2
+  echo "$twice" >&2
+  exit 1
+fi
+ctest --test-dir build/test --output-on-failure -j"$jobs" --no-tests=error
 
 # The store and window suites once more as a German user runs them, where the C library prints
 # a decimal comma. The locale is built into a folder of our own, so the machine's locale
@@ -41,9 +49,9 @@ cmake --build build/release-werror -j"$jobs"
 
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON -DKORVO_BENCH=OFF -DKORVO_WERROR=ON
 cmake --build build/asan -j"$jobs"
-ctest --test-dir build/asan --output-on-failure -j"$jobs"
+ctest --test-dir build/asan --output-on-failure -j"$jobs" --no-tests=error
 
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_WERROR=ON -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DKORVO_FUZZ=ON -DKORVO_UI=OFF -DKORVO_TESTS=OFF
 cmake --build build/fuzz -j"$jobs"
-ctest --test-dir build/fuzz --output-on-failure -j"$jobs"
+ctest --test-dir build/fuzz --output-on-failure -j"$jobs" --no-tests=error

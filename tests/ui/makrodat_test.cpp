@@ -195,9 +195,9 @@ struct NotAFileCase {
     const char* kind;
 };
 
-class NotAFile : public MakroDat, public ::testing::WithParamInterface<NotAFileCase> {};
+class StartOnNotAFile : public MakroDat, public ::testing::WithParamInterface<NotAFileCase> {};
 
-TEST_P(NotAFile, IsReportedAndLeftAlone) {
+TEST_P(StartOnNotAFile, IsReportedAndLeftAlone) {
     ASSERT_TRUE(GetParam().make(DatPath()));
     struct stat before {};
     ASSERT_EQ(::lstat(DatPath().c_str(), &before), 0);
@@ -221,7 +221,7 @@ TEST_P(NotAFile, IsReportedAndLeftAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, NotAFile,
+    Kinds, StartOnNotAFile,
     ::testing::Values(
         NotAFileCase{"Folder", [](const std::string& p) { return fs::create_directory(p); },
                      "ein Ordner"},
