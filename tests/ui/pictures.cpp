@@ -1,6 +1,7 @@
 // Saves the main window and the dialogs as PNG pictures, headless (run under LANG=de_DE.UTF-8
 // as a German user has it):
 //   QT_QPA_PLATFORM=offscreen ui_pictures <folder>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 
 #include "base/cp1252.h"
 #include "platform/window/application.h"
@@ -92,11 +94,49 @@ bool SaveStartBox(const std::string& out, const char* name,
     return box.saved;
 }
 
+// The start-up message that the user nobody meets in root's program folder; `prepare` sets up
+// "Makro.dat" there. Needs root, who becomes that user for the start and root again after it.
+bool SaveStartBoxOfAUser(const std::string& out, const char* name,
+                         const std::function<void(const std::string& path)>& prepare) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) {
+        std::printf("FAILED %s/%s: needs root and the user nobody\n", out.c_str(), name);
+        return false;
+    }
+    uitest::TempFolder temp;
+    ::chmod(temp.Path().c_str(), 0755);
+    const std::string folder = temp.File("KorvoZant");
+    std::filesystem::create_directory(folder);
+    uitest::WriteTable(PictureTable(), folder);
+    prepare(folder + "/Makro.dat");
+    window::ScopedProgramFolder programFolder(folder);
+    // The user may write no folder of root's: the picture goes to one of its own first.
+    char shot[] = "/tmp/korvo-picture-XXXXXX";
+    if (!::mkdtemp(shot) || ::chown(shot, nobody->pw_uid, nobody->pw_gid) != 0) return false;
+    bool saved = false;
+    {
+        BoxPicture box(shot, name);
+        ui::CKorvoZantApp app;
+        const bool user = ::setresgid(nobody->pw_gid, nobody->pw_gid, 0) == 0 &&
+                          ::setresuid(nobody->pw_uid, nobody->pw_uid, 0) == 0;
+        const bool started = user && app.InitInstance();
+        const bool root = ::setresuid(0, 0, 0) == 0 && ::setresgid(0, 0, 0) == 0;
+        if (!root) std::abort();  // never go on as another user
+        saved = started && box.saved;
+    }
+    const std::string from = std::string(shot) + "/" + name;
+    std::error_code error;
+    if (saved)
+        std::filesystem::copy_file(from, out + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::remove_all(shot);
+    return saved && !error;
+}
+
 bool SaveStartBoxes(const std::string& out) {
-    bool ok = SaveStartBox(out, "start-makro-unlesbar.png", [](const std::string& folder) {
-        ::chmod((folder + "/Makro.dat").c_str(), 0200);
-        return std::string();
-    });
+    // Root's file of mode 0600, as an ordinary user meets it: neither read nor kept.
+    bool ok = SaveStartBoxOfAUser(out, "start-makro-unlesbar.png",
+                                  [](const std::string& path) { ::chmod(path.c_str(), 0600); });
     // A damaged file in a folder that takes no copy of it.
     ok = SaveStartBox(out, "start-makro-nicht-aufbewahrt.png",
                       [](const std::string& folder) {
