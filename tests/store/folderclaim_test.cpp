@@ -68,16 +68,63 @@ struct Child {
     }
 };
 
-// Starts a child process that claims `folder` and holds the claim until it is killed; gives
-// what its claim found.
-ClaimResult HoldInChild(const std::string& folder, Child& child) {
+// Runs `body` in a child process and gives its exit code, or -1 when it did not exit.
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Ways into a child before it claims: false where the system does not offer the way.
+bool AsNobody() {
+    const passwd* nobody = ::getpwnam("nobody");
+    // Dumpable again after the change of user, so that it may write its own /proc files.
+    return nobody && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
+           ::setuid(nobody->pw_uid) == 0 && ::prctl(PR_SET_DUMPABLE, 1) == 0;
+}
+
+bool WriteFile(const char* path, const std::string& text) {
+    std::ofstream out(path);
+    return static_cast<bool>(out << text << std::flush);
+}
+
+// A network namespace of the child's own, as `unshare --map-current-user --net` gives a user.
+bool InOwnNetwork() {
+    if (::geteuid() == 0) return ::unshare(CLONE_NEWNET) == 0;
+    const std::string uid = std::to_string(::geteuid()), gid = std::to_string(::getegid());
+    return ::unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0 &&
+           WriteFile("/proc/self/uid_map", uid + " " + uid + " 1") &&
+           WriteFile("/proc/self/setgroups", "deny") &&
+           WriteFile("/proc/self/gid_map", gid + " " + gid + " 1");
+}
+
+constexpr int kNoWay = 100;
+
+// Claims `folder` in a child that first goes the ways given; its result, or kNoWay.
+int ClaimAfter(const std::string& folder, std::initializer_list<bool (*)()> ways) {
+    return InChild([&] {
+        for (const auto way : ways)
+            if (!way()) return kNoWay;
+        return static_cast<int>(FolderClaim().Claim(folder));
+    });
+}
+
+// Starts a child process that goes the ways given, then claims `folder` and holds the claim
+// until it is killed; gives what its claim found.
+ClaimResult HoldAfter(const std::string& folder, Child& child,
+                      std::initializer_list<bool (*)()> ways) {
     int ready[2];
     if (::pipe(ready) != 0) return ClaimResult::Unavailable;
     child.pid = ::fork();
     if (child.pid == 0) {
         ::close(ready[0]);
+        char result = static_cast<char>(kNoWay);
+        bool went = true;
+        for (const auto way : ways) went = went && way();
         FolderClaim claim;
-        const char result = static_cast<char>(claim.Claim(folder));
+        if (went) result = static_cast<char>(claim.Claim(folder));
         if (::write(ready[1], &result, 1) != 1) ::_exit(1);
         for (;;) ::pause();
     }
@@ -89,6 +136,10 @@ ClaimResult HoldInChild(const std::string& folder, Child& child) {
     return static_cast<ClaimResult>(result);
 }
 
+ClaimResult HoldInChild(const std::string& folder, Child& child) {
+    return HoldAfter(folder, child, {});
+}
+
 // Ends the child the hard way, as a crash would.
 void Kill(Child& child) {
     int status = 0;
@@ -96,15 +147,6 @@ void Kill(Child& child) {
     ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
     child.pid = -1;
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-}
-
-// Runs `body` in a child process and gives its exit code, or -1 when it did not exit.
-int InChild(const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
 }
 
 struct PathCase {
@@ -231,64 +273,6 @@ TEST_F(FolderClaimTest, AFolderTheUserCannotReadIsClaimedAllTheSame) {
     ASSERT_EQ(roots.Claim(folder), ClaimResult::Held);
     EXPECT_EQ(asUser([&] { return static_cast<int>(FolderClaim().Claim(folder)); }),
               static_cast<int>(ClaimResult::Taken));
-}
-
-// Ways into a child before it claims: false where the system does not offer the way.
-bool AsNobody() {
-    const passwd* nobody = ::getpwnam("nobody");
-    // Dumpable again after the change of user, so that it may write its own /proc files.
-    return nobody && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
-           ::setuid(nobody->pw_uid) == 0 && ::prctl(PR_SET_DUMPABLE, 1) == 0;
-}
-
-bool WriteFile(const char* path, const std::string& text) {
-    std::ofstream out(path);
-    return static_cast<bool>(out << text << std::flush);
-}
-
-// A network namespace of the child's own, as `unshare --map-current-user --net` gives a user.
-bool InOwnNetwork() {
-    if (::geteuid() == 0) return ::unshare(CLONE_NEWNET) == 0;
-    const std::string uid = std::to_string(::geteuid()), gid = std::to_string(::getegid());
-    return ::unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0 &&
-           WriteFile("/proc/self/uid_map", uid + " " + uid + " 1") &&
-           WriteFile("/proc/self/setgroups", "deny") &&
-           WriteFile("/proc/self/gid_map", gid + " " + gid + " 1");
-}
-
-constexpr int kNoWay = 100;
-
-// Claims `folder` in a child that first goes the ways given; its result, or kNoWay.
-int ClaimAfter(const std::string& folder, std::initializer_list<bool (*)()> ways) {
-    return InChild([&] {
-        for (const auto way : ways)
-            if (!way()) return kNoWay;
-        return static_cast<int>(FolderClaim().Claim(folder));
-    });
-}
-
-// Like HoldInChild, after the ways given.
-ClaimResult HoldAfter(const std::string& folder, Child& child,
-                      std::initializer_list<bool (*)()> ways) {
-    int ready[2];
-    if (::pipe(ready) != 0) return ClaimResult::Unavailable;
-    child.pid = ::fork();
-    if (child.pid == 0) {
-        ::close(ready[0]);
-        char result = static_cast<char>(kNoWay);
-        bool went = true;
-        for (const auto way : ways) went = went && way();
-        FolderClaim claim;
-        if (went) result = static_cast<char>(claim.Claim(folder));
-        if (::write(ready[1], &result, 1) != 1) ::_exit(1);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char result = static_cast<char>(ClaimResult::Unavailable);
-    if (child.pid < 0 || ::read(ready[0], &result, 1) != 1)
-        result = static_cast<char>(ClaimResult::Unavailable);
-    ::close(ready[0]);
-    return static_cast<ClaimResult>(result);
 }
 
 class NetworkNamespaces : public FolderClaimTest, public ::testing::WithParamInterface<mode_t> {};

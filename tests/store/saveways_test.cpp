@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,17 +100,20 @@ protected:
     void GiveToNobody(const std::string& path) {
         ASSERT_EQ(::chown(path.c_str(), Nobody()->pw_uid, Nobody()->pw_gid), 0);
     }
-    // Loads and saves NewTable() as the user nobody: the decision, then "S" for a save that
-    // went or "-" for one refused.
-    std::string LoadAndSaveAsNobody(const std::string& path) {
+    // Loads `path` as the user nobody, does `between`, and saves NewTable(): the decision, what
+    // `between` reports, " S" for a save that went or " -" for one refused, and the decision
+    // after the save where that changed.
+    using Between = std::function<std::string(const MakroFileState&)>;
+    std::string LoadAndSaveAsNobody(const std::string& path, const Between& between = {}) {
         testing::ChildOptions options;
         options.asNobody = true;
         const testing::ChildResult child = testing::RunInChild(options, [&] {
             auto table = std::make_unique<MakroTable>();
             MakroFileState state = LoadTable(*table, path);
             const std::string decided = Decision(state);
-            const bool saved = SaveTable(*testing::LetterTable(4, 2), path, state);
-            return decided + " " + (saved ? "S" : "-");
+            std::string report = decided + (between ? between(state) : "");
+            report += SaveTable(*testing::LetterTable(4, 2), path, state) ? " S" : " -";
+            return Decision(state) == decided ? report : report + " then " + Decision(state);
         });
         EXPECT_TRUE(child.Exited()) << child.status;
         return child.report;
@@ -194,18 +198,12 @@ TEST_F(SaveWays, ADamagedOriginalInAStickyFolderIsCopiedBeforeTheSaveInPlace) {
     ASSERT_EQ(::chmod(m_folder.c_str(), 01777), 0);
     PutAs(m_path, Damaged(), 0666, false);
     const ino_t before = Inode(m_path);
-    testing::ChildOptions options;
-    options.asNobody = true;
-    const testing::ChildResult child = testing::RunInChild(options, [&] {
-        auto table = std::make_unique<MakroTable>();
-        MakroFileState state = LoadTable(*table, m_path);
-        const std::string atStart =
-            Decision(state) + " kept:" + state.keptAs + " later:" + state.keepsBeforeSaveIn;
-        const bool saved = SaveTable(*testing::LetterTable(4, 2), m_path, state);
-        return atStart + (saved ? " S" : " -");
-    });
-    ASSERT_TRUE(child.Exited()) << child.status;
-    EXPECT_EQ(child.report, "InPlace/RenameRefused kept: later:" + m_folder + " S");
+    EXPECT_EQ(LoadAndSaveAsNobody(m_path,
+                                  [](const MakroFileState& state) {
+                                      return " kept:" + state.keptAs +
+                                             " later:" + state.keepsBeforeSaveIn;
+                                  }),
+              "InPlace/RenameRefused kept: later:" + m_folder + " S");
     EXPECT_EQ(Get(m_path), NewTable());
     EXPECT_EQ(Inode(m_path), before);
     EXPECT_EQ(Get(m_path + ".defekt"), Damaged());
@@ -218,18 +216,11 @@ TEST_F(SaveWays, ASaveFallsBackInPlaceWhereTheTemporaryFileIsRefused) {
     GiveToNobody(m_folder);
     PutAs(m_path, SerializeTable(*testing::LetterTable(2, 1)), 0644, true);
     const ino_t before = Inode(m_path);
-    testing::ChildOptions options;
-    options.asNobody = true;
-    const testing::ChildResult child = testing::RunInChild(options, [&] {
-        auto table = std::make_unique<MakroTable>();
-        MakroFileState state = LoadTable(*table, m_path);
-        std::string report = Decision(state);
-        ::chmod(m_folder.c_str(), 0555);
-        report += SaveTable(*testing::LetterTable(4, 2), m_path, state) ? " S " : " - ";
-        return report + Decision(state);
-    });
-    ASSERT_TRUE(child.Exited()) << child.status;
-    EXPECT_EQ(child.report, "Replace/Replaceable S InPlace/FolderRefusesFiles");
+    EXPECT_EQ(LoadAndSaveAsNobody(m_path,
+                                  [&](const MakroFileState&) {
+                                      return ::chmod(m_folder.c_str(), 0555) == 0 ? "" : " C";
+                                  }),
+              "Replace/Replaceable S then InPlace/FolderRefusesFiles");
     EXPECT_EQ(Get(m_path), NewTable());
     EXPECT_EQ(Inode(m_path), before);
     EXPECT_EQ(Entries(m_folder), std::vector<std::string>{"Makro.dat"});
@@ -271,17 +262,12 @@ TEST_F(SaveWays, AHardLinkMadeAfterTheLoadIsNotRewrittenInPlace) {
     const std::string original = SerializeTable(*testing::LetterTable(2, 1));
     PutAs(m_path, original, 0644, true);
     ASSERT_EQ(::chmod(m_folder.c_str(), 0555), 0);
-    testing::ChildOptions options;
-    options.asNobody = true;
-    const testing::ChildResult child = testing::RunInChild(options, [&] {
-        auto table = std::make_unique<MakroTable>();
-        MakroFileState state = LoadTable(*table, m_path);
-        const std::string decided = Decision(state);
-        if (::link(m_path.c_str(), (other + "/Makro.dat").c_str()) != 0) return std::string("L");
-        return decided + (SaveTable(*testing::LetterTable(4, 2), m_path, state) ? " S" : " -");
-    });
-    ASSERT_TRUE(child.Exited()) << child.status;
-    EXPECT_EQ(child.report, "InPlace/FolderRefusesFiles -");
+    EXPECT_EQ(LoadAndSaveAsNobody(m_path,
+                                  [&](const MakroFileState&) {
+                                      const std::string name = other + "/Makro.dat";
+                                      return ::link(m_path.c_str(), name.c_str()) == 0 ? "" : " L";
+                                  }),
+              "InPlace/FolderRefusesFiles -");
     EXPECT_EQ(Get(m_path), original);
 }
 
