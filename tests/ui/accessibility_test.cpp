@@ -4,7 +4,11 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "devicefixture.h"
+#include "platform/window/messagebox.h"
 #include "platform/window/testing.h"
 #include "res/dialogs.h"
 #include "res/resource.h"
@@ -335,6 +340,43 @@ TEST_F(ClockWithoutController, IsNamedNothing) {
     });
     Command(res::ID_APP_ABOUT);
     EXPECT_TRUE(opened);
+}
+
+// The real box, without a person standing in: its text in one line as the name of the label
+// that shows it and as the box's description; the caption names the box.
+TEST(MessageBoxNames, AreItsTextInOneLine) {
+    struct BoxCase {
+        const char* text;  // code page 1252
+        const char* path;
+        const char* spoken;  // UTF-8
+    };
+    for (const BoxCase& c : {
+             BoxCase{"Das Ger\xE4t antwortet nicht. \r\n  Bitte pr\xFC"
+                     "fen Sie\r\ndie Verbindung.\r\n",
+                     "", "Das Gerät antwortet nicht. Bitte prüfen Sie die Verbindung."},
+             BoxCase{"Aufbewahrt als:", "/tmp/B\xC3\xBCro/Makro.dat.defekt",
+                     "Aufbewahrt als: /tmp/Büro/Makro.dat.defekt"},
+         }) {
+        SCOPED_TRACE(c.spoken);
+        std::string boxName, boxDescription, labelName = "(no label shows the text)";
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+            boxName = read->text(QAccessible::Name).toStdString();
+            boxDescription = read->text(QAccessible::Description).toStdString();
+            for (int i = 0; i < read->childCount(); ++i) {
+                const auto* label = qobject_cast<QLabel*>(read->child(i)->object());
+                if (label && label->text() == box->text())
+                    labelName = read->child(i)->text(QAccessible::Name).toStdString();
+            }
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        window::MessageBoxWithPath(nullptr, c.text, c.path, "Zugriffsfehler", window::MB_OK);
+        EXPECT_EQ(boxName, "Zugriffsfehler");
+        EXPECT_EQ(boxDescription, c.spoken);
+        EXPECT_EQ(labelName, c.spoken);
+    }
 }
 
 // Every template, built bare: no field, list or picker is left without a name, and every name
