@@ -379,6 +379,19 @@ TEST(MessageBoxNames, AreItsTextInOneLine) {
     }
 }
 
+// No label stands beside the main list: it has a name of its own.
+class MainList : public AppTest {};
+
+TEST_F(MainList, IsNamedMakros) {
+    const store::MakroTable table = SampleTable();
+    Start(&table);
+    QAccessibleInterface* read =
+        QAccessible::queryAccessibleInterface(window::NativeWidget(List()));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name).toStdString(), "Makros");
+    EXPECT_EQ(List().GetDlgCtrlID(), res::IDC_MAKROLIST);
+}
+
 // Every template, built bare: no field, list or picker is left without a name, and every name
 // is one line.
 TEST(ScreenReaderTemplates, NameEveryInput) {
