@@ -30,6 +30,8 @@ CKorvoZantView::~CKorvoZantView() = default;
 int CKorvoZantView::OnCreate() {
     m_list.Create(window::WS_CHILD | window::WS_VISIBLE | window::WS_TABSTOP | window::LVS_REPORT,
                   window::Rect{}, this, res::IDC_MAKROLIST);
+    // No label stands beside the main list to name it.
+    m_list.SetAccessibleName("Makros");
     m_list.Load(m_claim);
     m_list.Refill();
     return 0;

@@ -4,13 +4,20 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "appfixture.h"
+#include "devicefixture.h"
+#include "platform/window/messagebox.h"
 #include "platform/window/testing.h"
 #include "res/dialogs.h"
 #include "res/resource.h"
@@ -225,6 +232,164 @@ TEST_F(SpokenNames, IsOneLineWhileTheControlsShowTheirBreaks) {
         d.EndDialog(window::IDCANCEL);
     });
     start.DoModal();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names that follow the texts program code sets, in a dialog of each kind of naming control.
+
+enum : int {
+    kLabel = 401,
+    kField = 402,
+    kListLabel = 403,
+    kList = 404,
+    kFrame = 405,
+    kPicker = 406,
+    kPushButton = 407,
+    kCheckBox = 408
+};
+
+using window::ControlKind;
+using window::ControlTemplate;
+constexpr unsigned kShown = window::style::kVisible;
+
+constexpr std::array kNamingControls{
+    ControlTemplate{kLabel, ControlKind::Static, "Wert", 8, 8, 40, 8, kShown},
+    ControlTemplate{kField, ControlKind::Edit, "", 52, 6, 60, 12, kShown | window::style::kBorder},
+    ControlTemplate{kListLabel, ControlKind::Static, "Liste", 8, 24, 60, 8, kShown},
+    ControlTemplate{kList, ControlKind::ListView, "", 8, 34, 104, 40, kShown},
+    ControlTemplate{kFrame, ControlKind::GroupBox, "Rahmen", 120, 4, 80, 40, kShown},
+    ControlTemplate{kPicker, ControlKind::TimePicker, "", 126, 18, 60, 14, kShown},
+    ControlTemplate{kPushButton, ControlKind::PushButton, "Knopf", 120, 50, 50, 24,
+                    kShown | window::style::kMultiLine},
+    ControlTemplate{kCheckBox, ControlKind::CheckBox, "Haken", 120, 80, 60, 10, kShown},
+};
+
+constexpr window::DialogTemplate kNamingTemplate{993, "Namen", "MS Sans Serif", 8,
+                                                 210, 100,     kNamingControls};
+
+struct RenameCase {
+    const char* name;
+    int id;                          // whose text program code sets
+    std::vector<const char*> texts;  // code page 1252, set in this order
+    int named;                       // the control it names, or 0
+    const char* spoken;              // UTF-8: what both are announced by after the last text
+};
+
+void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.name; }
+
+class NameAfterANewText : public ::testing::TestWithParam<RenameCase> {};
+
+TEST_P(NameAfterANewText, FollowsTheTextOnOneLineAndBlanksGiveNone) {
+    const RenameCase& c = GetParam();
+    UiDriver driver;
+    window::Dialog dialog(kNamingTemplate);
+    driver.Expect(kNamingTemplate.id, [&c](window::Dialog& d) {
+        const auto announced = [&d](int id) {
+            const QObject* widget = window::NativeWidget(*d.GetDlgItem(id));
+            for (const ReadControl& r : ReadAloud(d))
+                if (r.object == widget) return r.Announced();
+            return std::string("(not read)");
+        };
+        for (const char* text : c.texts) d.SetDlgItemText(c.id, text);
+        EXPECT_EQ(announced(c.id), c.spoken) << DescribeAloud(d);
+        if (c.named) {
+            EXPECT_EQ(announced(c.named), c.spoken) << DescribeAloud(d);
+        }
+        ExpectSpokenInOneLine(ReadAloud(d));
+        d.EndDialog(window::IDCANCEL);
+    });
+    dialog.DoModal();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NameAfterANewText,
+    ::testing::Values(
+        RenameCase{"LabelAndItsField", kLabel, {"Neuer &Wert"}, kField, "Neuer Wert"},
+        RenameCase{"LabelOfBlanks", kLabel, {"   "}, kField, ""},
+        RenameCase{
+            "LabelOnTwoLines", kLabel, {"Erste Zeile \r\n  zweite "}, kField, "Erste Zeile zweite"},
+        // The field takes the label's name while the label shows a '&', and gives it back.
+        RenameCase{"LabelThatShowedAnAmpersand", kLabel, {"A && B", "Ort"}, kField, "Ort"},
+        RenameCase{"LabelWithAnAmpersandAgain", kLabel, {"A && B", "C && D"}, kField, "C & D"},
+        RenameCase{"LabelAndItsList", kListLabel, {"Alle\r\nEintr\xE4ge"}, kList, "Alle Einträge"},
+        RenameCase{"ListLabelOfBlanks", kListLabel, {" \r\n "}, kList, ""},
+        RenameCase{"GroupBoxAndItsField", kFrame, {"Start\r\nzeit"}, kPicker, "Start zeit"},
+        RenameCase{"GroupBoxOfBlanks", kFrame, {"  "}, kPicker, ""},
+        RenameCase{
+            "ButtonOnTwoLines", kPushButton, {"Warten auf \r\nSender"}, 0, "Warten auf Sender"},
+        RenameCase{"ButtonOfBlanks", kPushButton, {" "}, 0, ""},
+        RenameCase{"CheckBox", kCheckBox, {"&Aktiv"}, 0, "Aktiv"},
+        RenameCase{"CheckBoxOfBlanks", kCheckBox, {" \r\n "}, 0, ""}),
+    [](const ::testing::TestParamInfo<RenameCase>& info) { return info.param.name; });
+
+// The information dialog without a controller shows a blank where the clock stands.
+class ClockWithoutController : public DeviceTest {};
+
+TEST_F(ClockWithoutController, IsNamedNothing) {
+    NoController();
+    Start();
+    bool opened = false;
+    driver.Expect(res::IDD_ABOUTBOX, [&opened](window::Dialog& d) {
+        opened = true;
+        const QObject* clock = window::NativeWidget(*d.GetDlgItem(res::IDC_UHRZEIT));
+        for (const ReadControl& r : ReadAloud(d))
+            if (r.object == clock) {
+                EXPECT_EQ(r.Announced(), "");
+            }
+        Click(d, window::IDOK);
+    });
+    Command(res::ID_APP_ABOUT);
+    EXPECT_TRUE(opened);
+}
+
+// The real box, without a person standing in: its text in one line as the name of the label
+// that shows it and as the box's description; the caption names the box.
+TEST(MessageBoxNames, AreItsTextInOneLine) {
+    struct BoxCase {
+        const char* text;  // code page 1252
+        const char* path;
+        const char* spoken;  // UTF-8
+    };
+    for (const BoxCase& c : {
+             BoxCase{"Das Ger\xE4t antwortet nicht. \r\n  Bitte pr\xFC"
+                     "fen Sie\r\ndie Verbindung.\r\n",
+                     "", "Das Gerät antwortet nicht. Bitte prüfen Sie die Verbindung."},
+             BoxCase{"Aufbewahrt als:", "/tmp/B\xC3\xBCro/Makro.dat.defekt",
+                     "Aufbewahrt als: /tmp/Büro/Makro.dat.defekt"},
+         }) {
+        SCOPED_TRACE(c.spoken);
+        std::string boxName, boxDescription, labelName = "(no label shows the text)";
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+            boxName = read->text(QAccessible::Name).toStdString();
+            boxDescription = read->text(QAccessible::Description).toStdString();
+            for (int i = 0; i < read->childCount(); ++i) {
+                const auto* label = qobject_cast<QLabel*>(read->child(i)->object());
+                if (label && label->text() == box->text())
+                    labelName = read->child(i)->text(QAccessible::Name).toStdString();
+            }
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        window::MessageBoxWithPath(nullptr, c.text, c.path, "Zugriffsfehler", window::MB_OK);
+        EXPECT_EQ(boxName, "Zugriffsfehler");
+        EXPECT_EQ(boxDescription, c.spoken);
+        EXPECT_EQ(labelName, c.spoken);
+    }
+}
+
+// No label stands beside the main list: it has a name of its own.
+class MainList : public AppTest {};
+
+TEST_F(MainList, IsNamedMakros) {
+    const store::MakroTable table = SampleTable();
+    Start(&table);
+    QAccessibleInterface* read =
+        QAccessible::queryAccessibleInterface(window::NativeWidget(List()));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name).toStdString(), "Makros");
+    EXPECT_EQ(List().GetDlgCtrlID(), res::IDC_MAKROLIST);
 }
 
 // Every template, built bare: no field, list or picker is left without a name, and every name

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
@@ -23,11 +25,14 @@ constexpr int kMacros = 49;
 constexpr int kActions = 40;
 
 enum class Goes { Nowhere, First, Last, TopInView, BottomInView };
+// Which way the columns scroll; only the keys sideways are checked.
+enum class Scrolls { Unchecked, Left, Right };
 
 struct KeyCase {
     const char* name;
     QKeyCombination key;
     Goes goes;  // and selects that row alone
+    Scrolls scrolls = Scrolls::Unchecked;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -82,9 +87,22 @@ protected:
                            QAbstractItemView::PositionAtCenter);
         ASSERT_FALSE(WhollyInView(tree, 0) || WhollyInView(tree, tree->topLevelItemCount() - 1))
             << "the page keys need a list longer than its view";
+        // A first column wider than the view, scrolled halfway, so that the keys sideways can
+        // scroll either way.
+        tree->header()->resizeSection(0, 3 * tree->viewport()->width());
+        QApplication::processEvents();  // the list sets its scroll range in the event loop
+        QScrollBar* sideways = tree->horizontalScrollBar();
+        ASSERT_GT(sideways->maximum(), 2 * sideways->singleStep());
+        sideways->setValue(sideways->maximum() / 2);
+        const int halfway = sideways->value();
         const int target = Target(tree, c.goes);
 
         QTest::keyClick(tree, c.key.key(), c.key.keyboardModifiers());
+        if (c.scrolls == Scrolls::Left) {
+            EXPECT_LT(sideways->value(), halfway);
+        } else if (c.scrolls == Scrolls::Right) {
+            EXPECT_GT(sideways->value(), halfway);
+        }
         EXPECT_EQ(tree->currentIndex().row(), target);
         EXPECT_EQ(list.GetNextItem(-1, window::LVNI_SELECTED), target);
         EXPECT_EQ(list.GetSelectedCount(), target < 0 ? 0 : 1);
@@ -136,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
             KeyCase{"PageUp", Qt::Key_PageUp, Goes::TopInView},
             KeyCase{"PageDown", Qt::Key_PageDown, Goes::BottomInView},
             // Sideways the report view only scrolls.
-            KeyCase{"Left", Qt::Key_Left, Goes::Nowhere},
-            KeyCase{"Right", Qt::Key_Right, Goes::Nowhere},
+            KeyCase{"Left", Qt::Key_Left, Goes::Nowhere, Scrolls::Left},
+            KeyCase{"Right", Qt::Key_Right, Goes::Nowhere, Scrolls::Right},
             KeyCase{"Space", Qt::Key_Space, Goes::Nowhere},
             // Without a current row Shift has no row to start at.
             KeyCase{"ShiftEnd", Qt::ShiftModifier | Qt::Key_End, Goes::Last},

@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/window/application.h"
+
 namespace korvo::window {
 namespace {
 
@@ -97,7 +99,8 @@ TEST_F(StartFolder, TellsWhereTheProgramLiesWhenProcCannot) {
 }
 
 // The real thing as root: a copy of this test executed under a false argv[0], which must play
-// no part, hides /proc in a mount namespace of its own.
+// no part, hides /proc in a mount namespace of its own and starts up as the program does, with
+// the application that main builds from its arguments.
 TEST(ProgramFolderWithoutProc, ComesFromTheExecutedPath) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
     if (const char* check = std::getenv("KORVO_PROGRAMFOLDER_CHECK")) {
@@ -105,16 +108,22 @@ TEST(ProgramFolderWithoutProc, ComesFromTheExecutedPath) {
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(10);
         if (::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) ::_exit(10);
         if (fs::exists("/proc/self/exe")) ::_exit(11);
-        NoteExecutedPath(nullptr);
         if (ProgramFolder() != "") ::_exit(12);
-        NoteExecutedPath();
-        ::_exit(ProgramFolder() == check ? 0 : 13);
+        int argc = 1;
+        char* argv[] = {const_cast<char*>("/usr/bin/false"), nullptr};
+        int result = 13;
+        {
+            Application application(argc, argv);
+            if (ProgramFolder() == check) result = 0;
+        }
+        ::_exit(result);
     }
     const std::string exe = fs::read_symlink("/proc/self/exe").string();
     const std::string folder = fs::path(exe).parent_path().string();
     const pid_t child = ::fork();
     if (child == 0) {
         ::setenv("KORVO_PROGRAMFOLDER_CHECK", folder.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         const std::string filter = "--gtest_filter=ProgramFolderWithoutProc.*";
         char* argv[] = {const_cast<char*>("/usr/bin/false"), const_cast<char*>(filter.c_str()),
                         nullptr};
@@ -126,7 +135,7 @@ TEST(ProgramFolderWithoutProc, ComesFromTheExecutedPath) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     if (WEXITSTATUS(status) == 10) GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "11: /proc still there, 12: a folder without /proc and executed path, 13: not the "
+        << "11: /proc still there, 12: a folder before the start-up, 13: not the "
            "executed path's folder, 14: no exec";
 }
 

@@ -1,6 +1,8 @@
 #include "detail/controlbuilder.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -9,7 +11,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <vector>
 
 #include "detail/editwidgets.h"
 #include "detail/labels.h"
@@ -38,8 +42,14 @@ public:
     TextButton(bool multiLine, QWidget* parent) : QtButton(parent), m_multiLine(multiLine) {}
 
     void SetWindowText(std::string_view text) override {
-        this->setText(m_multiLine ? DisplayText(text) : FromAnsi(text));
-        this->setAccessibleName(SpokenName(text));
+        const QString name = SpokenName(text);
+        // Qt reads a button without a name by its text: blanks alone, which draw nothing,
+        // are shown as nothing so that the button has no name at all.
+        if (name.isEmpty())
+            this->setText(QString());
+        else
+            this->setText(m_multiLine ? DisplayText(text) : FromAnsi(text));
+        this->setAccessibleName(name);
         m_text = text;
     }
     std::string GetWindowText() const override { return m_text; }
@@ -49,32 +59,68 @@ private:
     std::string m_text;
 };
 
+// A label or group box that names controls for a screen reader; their names follow its text.
+class Namer {
+public:
+    void Name(QWidget* control) {
+        m_named.emplace_back(control);
+        PassName(control);
+    }
+
+protected:
+    ~Namer() = default;
+    virtual void PassName(QWidget* control) = 0;
+    void Rename() {
+        for (const QPointer<QWidget>& control : m_named)
+            if (control) PassName(control);
+    }
+
+private:
+    std::vector<QPointer<QWidget>> m_named;
+};
+
 // A static text, drawn as Windows draws it: line breaks, and mnemonic marks unless kNoPrefix.
 // It reads back the text that was set; it is read by what it shows, on one line.
-class StaticText : public QLabel, public WindowText {
+class StaticText : public QLabel, public WindowText, public Namer {
 public:
     StaticText(bool noPrefix, QWidget* parent) : QLabel(parent), m_noPrefix(noPrefix) {}
 
     void SetWindowText(std::string_view text) override {
         const QString shown = m_noPrefix ? DisplayText(text) : DisplayText(StripPrefix(text));
-        setAccessibleName(SpokenText(shown));
-        // A buddy would turn a '&' that the label shows into a mnemonic; the control keeps the
-        // text as its name instead.
-        if (QWidget* named = buddy(); named && shown.contains('&')) {
-            named->setAccessibleName(accessibleName());
-            setBuddy(nullptr);
-        }
-        setText(shown);
+        const QString name = SpokenText(shown);
+        setAccessibleName(name);
+        // Qt reads a label without a name by its text: blanks alone, which draw nothing, are
+        // shown as nothing so that neither the label nor the field it names has a name.
+        m_shown = name.isEmpty() ? QString() : shown;
+        // The buddies first: one would turn a '&' that the label shows into a mnemonic.
+        Rename();
+        setText(m_shown);
         m_text = text;
     }
     std::string GetWindowText() const override { return m_text; }
 
+protected:
+    // The buddy gives the label relation that readers on Linux announce (a combo box's own
+    // name there is its entry). Qt would draw a '&' shown by a buddy's label as a mnemonic, and
+    // a list takes no name from a buddy: those get the label's name as their own.
+    void PassName(QWidget* control) override {
+        const bool showsAmpersand = m_shown.contains('&');
+        if (!showsAmpersand)
+            setBuddy(control);
+        else if (buddy() == control)
+            setBuddy(nullptr);
+        const bool ownName = showsAmpersand || qobject_cast<QAbstractItemView*>(control);
+        // A name of its own left from an earlier text would hide the label's.
+        control->setAccessibleName(ownName ? accessibleName() : QString());
+    }
+
 private:
     bool m_noPrefix;
+    QString m_shown;
     std::string m_text;
 };
 
-class GroupBoxWidget : public QGroupBox, public WindowText {
+class GroupBoxWidget : public QGroupBox, public WindowText, public Namer {
 public:
     GroupBoxWidget(std::string_view title, QWidget* parent) : QGroupBox(parent) {
         SetWindowText(title);
@@ -83,9 +129,21 @@ public:
     void SetWindowText(std::string_view text) override {
         setTitle(FromAnsi(text));
         setAccessibleName(SpokenName(text));
+        Rename();
     }
     std::string GetWindowText() const override { return ToAnsi(title()); }
+
+protected:
+    void PassName(QWidget* control) override { control->setAccessibleName(accessibleName()); }
 };
+
+// Qt reads a group box without a name by its title, blanks and all, and a title of blanks
+// still draws a gap in the frame. Ours is a frame beside the controls, never around them nor
+// checkable: a plain widget's interface, read by its name alone, leaves nothing out.
+QAccessibleInterface* MakeGroupBoxAccessible(const QString&, QObject* object) {
+    auto* box = dynamic_cast<GroupBoxWidget*>(object);
+    return box ? new QAccessibleWidget(box, QAccessible::Grouping) : nullptr;
+}
 
 class ComboWidget : public QComboBox, public WindowText {
 public:
@@ -187,6 +245,8 @@ QWidget* MakeStatic(const ControlTemplate& c, QWidget* parent) {
 }
 
 QWidget* MakeGroupBox(const ControlTemplate& c, QWidget* parent) {
+    [[maybe_unused]] static const bool accessible =
+        (QAccessible::installFactory(&MakeGroupBoxAccessible), true);
     auto* group = new GroupBoxWidget(c.text ? c.text : "", parent);
     // A frame around other controls: drawn beneath them and never in the way of a click.
     group->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -283,19 +343,8 @@ void NameByLabels(std::span<const ControlTemplate> controls,
         const int namer = NamingControl(controls, i);
         if (namer < 0) continue;
         QWidget* control = NativeWidget(*built[i]);
-        QWidget* source = NativeWidget(*built[static_cast<std::size_t>(namer)]);
-        if (!control || !source) continue;
-        if (auto* label = qobject_cast<QLabel*>(source)) {
-            // The buddy gives the label relation that readers on Linux announce (a combo box's
-            // own name there is its entry). Qt would draw a '&' shown by a buddy's label as a
-            // mnemonic, and a list takes no name from a buddy: those get the text as name.
-            const bool showsAmpersand = label->text().contains('&');
-            if (!showsAmpersand) label->setBuddy(control);
-            if (showsAmpersand || qobject_cast<QAbstractItemView*>(control))
-                control->setAccessibleName(label->accessibleName());
-        } else {
-            control->setAccessibleName(source->accessibleName());
-        }
+        auto* source = dynamic_cast<Namer*>(NativeWidget(*built[static_cast<std::size_t>(namer)]));
+        if (control && source) source->Name(control);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "detail/messageboxwidget.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 
 #include "detail/qtsupport.h"
@@ -56,6 +57,11 @@ std::vector<std::pair<QAbstractButton*, int>> SetUpMessageBox(QMessageBox& box,
         shown += QChar('\n') + QFile::decodeName(QByteArray::fromStdString(call.path));
     box.setText(shown);
     box.setTextFormat(Qt::PlainText);
+    // Read in one line as every other name; the box tells its text as its description.
+    const QString spoken = SpokenText(shown);
+    for (QLabel* label : box.findChildren<QLabel*>())
+        if (label->text() == shown) label->setAccessibleName(spoken);
+    box.setAccessibleDescription(spoken);
     box.setIcon(IconOf(call.type));
     std::vector<std::pair<QAbstractButton*, int>> results;
     for (const BoxButton& wanted : ButtonsOf(call.type)) {

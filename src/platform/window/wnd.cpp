@@ -96,6 +96,10 @@ std::uint32_t Wnd::GetDlgItemInt(int id, bool* ok, bool isSigned) const {
     return ParseDlgItemInt(item->GetWindowText(), isSigned, ok);
 }
 
+void Wnd::SetAccessibleName(std::string_view name) {
+    if (m_impl->widget) m_impl->widget->setAccessibleName(SpokenText(FromAnsi(name)));
+}
+
 void Wnd::EnableWindow(bool enable) {
     if (m_impl->widget) m_impl->widget->setEnabled(enable);
 }

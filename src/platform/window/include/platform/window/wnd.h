@@ -41,6 +41,8 @@ public:
     void SetDlgItemInt(int id, std::uint32_t value, bool isSigned = true);
     // See ParseDlgItemInt for the rule.
     std::uint32_t GetDlgItemInt(int id, bool* ok = nullptr, bool isSigned = true) const;
+    // The name a screen reader announces the window by, for one that shows no text naming it.
+    void SetAccessibleName(std::string_view name);
 
     void EnableWindow(bool enable = true);
     bool IsWindowEnabled() const;
