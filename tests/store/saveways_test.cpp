@@ -76,11 +76,10 @@ std::string NewTable() { return SerializeTable(*testing::LetterTable(4, 2)); }
 class SaveWays : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testing::CanSwitchUser()) GTEST_SKIP() << "needs root and the user nobody";
         std::string pattern = (fs::temp_directory_path() / "saveways-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
-        ASSERT_EQ(::chmod(m_root.c_str(), 0755), 0);
+        ::chmod(m_root.c_str(), 0755);
         m_folder = m_root + "/bin";
         ASSERT_EQ(::mkdir(m_folder.c_str(), 0755), 0);
         m_path = m_folder + "/Makro.dat";
@@ -90,23 +89,25 @@ protected:
         ::chmod(m_folder.c_str(), 0755);
         fs::remove_all(m_root);
     }
-    void PutAs(const std::string& path, const std::string& bytes, mode_t mode, bool nobodys) {
+    // The user of the test: nobody where it runs as root, else the one it runs as.
+    static bool Root() { return ::geteuid() == 0; }
+    void PutAs(const std::string& path, const std::string& bytes, mode_t mode, bool users) {
         Put(path, bytes);
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-        if (nobodys) {
+        if (users) GiveToUser(path);
+    }
+    void GiveToUser(const std::string& path) {
+        if (Root()) {
             ASSERT_EQ(::chown(path.c_str(), Nobody()->pw_uid, Nobody()->pw_gid), 0);
         }
     }
-    void GiveToNobody(const std::string& path) {
-        ASSERT_EQ(::chown(path.c_str(), Nobody()->pw_uid, Nobody()->pw_gid), 0);
-    }
-    // Loads `path` as the user nobody, does `between`, and saves NewTable(): the decision, what
-    // `between` reports, " S" for a save that went or " -" for one refused, and the decision
+    // Loads `path` as the user of the test, does `between`, and saves NewTable(): the decision,
+    // what `between` reports, " S" for a save that went or " -" for one refused, and the decision
     // after the save where that changed.
     using Between = std::function<std::string(const MakroFileState&)>;
-    std::string LoadAndSaveAsNobody(const std::string& path, const Between& between = {}) {
+    std::string LoadAndSaveAsUser(const std::string& path, const Between& between = {}) {
         testing::ChildOptions options;
-        options.asNobody = true;
+        options.asNobody = Root();
         const testing::ChildResult child = testing::RunInChild(options, [&] {
             auto table = std::make_unique<MakroTable>();
             MakroFileState state = LoadTable(*table, path);
@@ -127,6 +128,7 @@ protected:
 // Root may make files in a folder of mode 0555, so its save replaces the file: the original
 // that the load kept by a hard link stays whole.
 TEST_F(SaveWays, RootReplacesTheFileInAFolderOfMode0555) {
+    if (!testing::CanSwitchUser()) GTEST_SKIP() << "needs root and the user nobody";
     PutAs(m_path, Damaged(), 0644, false);
     ASSERT_EQ(::chmod(m_folder.c_str(), 0555), 0);
     const ino_t before = Inode(m_path);
@@ -144,13 +146,14 @@ TEST_F(SaveWays, RootReplacesTheFileInAFolderOfMode0555) {
 // Root kept the original by a hard link and ended; a user who may only write the file would
 // rewrite both names, so that user's saves are refused.
 TEST_F(SaveWays, AKeptOriginalIsNeverRewrittenInPlace) {
+    if (!testing::CanSwitchUser()) GTEST_SKIP() << "needs root and the user nobody";
     PutAs(m_path, Damaged(), 0666, false);
     {
         auto table = std::make_unique<MakroTable>();
         const MakroFileState roots = LoadTable(*table, m_path);
         ASSERT_EQ(roots.keptAs, m_path + ".defekt");
     }
-    EXPECT_EQ(LoadAndSaveAsNobody(m_path), "None/OtherNames -");
+    EXPECT_EQ(LoadAndSaveAsUser(m_path), "None/OtherNames -");
     EXPECT_EQ(Get(m_path), Damaged());
     EXPECT_EQ(Get(m_path + ".defekt"), Damaged());
     EXPECT_EQ(Entries(m_folder), (std::vector<std::string>{"Makro.dat", "Makro.dat.defekt"}));
@@ -159,13 +162,14 @@ TEST_F(SaveWays, AKeptOriginalIsNeverRewrittenInPlace) {
 // Two of root's folders hold hard links to one file of the user's: a save in place through one
 // would change the other program's file, so neither saves; an atomic save parts the names.
 TEST_F(SaveWays, HardLinksInTwoFoldersAreNotRewrittenInPlace) {
+    if (!testing::CanSwitchUser()) GTEST_SKIP() << "needs root and the user nobody";
     const std::string second = m_root + "/zweite";
     ASSERT_EQ(::mkdir(second.c_str(), 0755), 0);
     const std::string original = SerializeTable(*testing::LetterTable(2, 1));
     PutAs(m_path, original, 0644, true);
     ASSERT_EQ(::link(m_path.c_str(), (second + "/Makro.dat").c_str()), 0);
-    EXPECT_EQ(LoadAndSaveAsNobody(m_path), "None/OtherNames -");
-    EXPECT_EQ(LoadAndSaveAsNobody(second + "/Makro.dat"), "None/OtherNames -");
+    EXPECT_EQ(LoadAndSaveAsUser(m_path), "None/OtherNames -");
+    EXPECT_EQ(LoadAndSaveAsUser(second + "/Makro.dat"), "None/OtherNames -");
     EXPECT_EQ(Get(m_path), original);
 
     auto table = std::make_unique<MakroTable>();
@@ -179,10 +183,11 @@ TEST_F(SaveWays, HardLinksInTwoFoldersAreNotRewrittenInPlace) {
 // In a sticky folder a user may make files but not replace root's: the file is rewritten in
 // place, its owner and mode kept, and nothing is left beside it.
 TEST_F(SaveWays, ASaveInAStickyFolderRewritesRootsFileInPlace) {
+    if (!testing::CanSwitchUser()) GTEST_SKIP() << "needs root and the user nobody";
     ASSERT_EQ(::chmod(m_folder.c_str(), 01777), 0);
     PutAs(m_path, SerializeTable(*testing::LetterTable(2, 1)), 0666, false);
     const ino_t before = Inode(m_path);
-    EXPECT_EQ(LoadAndSaveAsNobody(m_path), "InPlace/RenameRefused S");
+    EXPECT_EQ(LoadAndSaveAsUser(m_path), "InPlace/RenameRefused S");
     EXPECT_EQ(Get(m_path), NewTable());
     struct stat st {};
     ASSERT_EQ(::stat(m_path.c_str(), &st), 0);
@@ -195,14 +200,15 @@ TEST_F(SaveWays, ASaveInAStickyFolderRewritesRootsFileInPlace) {
 // There a damaged original is not linked, which the save in place would rewrite, but copied by
 // the first save before it rewrites the file.
 TEST_F(SaveWays, ADamagedOriginalInAStickyFolderIsCopiedBeforeTheSaveInPlace) {
+    if (!testing::CanSwitchUser()) GTEST_SKIP() << "needs root and the user nobody";
     ASSERT_EQ(::chmod(m_folder.c_str(), 01777), 0);
     PutAs(m_path, Damaged(), 0666, false);
     const ino_t before = Inode(m_path);
-    EXPECT_EQ(LoadAndSaveAsNobody(m_path,
-                                  [](const MakroFileState& state) {
-                                      return " kept:" + state.keptAs +
-                                             " later:" + state.keepsBeforeSaveIn;
-                                  }),
+    EXPECT_EQ(LoadAndSaveAsUser(m_path,
+                                [](const MakroFileState& state) {
+                                    return " kept:" + state.keptAs +
+                                           " later:" + state.keepsBeforeSaveIn;
+                                }),
               "InPlace/RenameRefused kept: later:" + m_folder + " S");
     EXPECT_EQ(Get(m_path), NewTable());
     EXPECT_EQ(Inode(m_path), before);
@@ -213,13 +219,14 @@ TEST_F(SaveWays, ADamagedOriginalInAStickyFolderIsCopiedBeforeTheSaveInPlace) {
 // Where the folder refuses the temporary file only at the save, the save falls back to the
 // save in place, and later saves go that way at once.
 TEST_F(SaveWays, ASaveFallsBackInPlaceWhereTheTemporaryFileIsRefused) {
-    GiveToNobody(m_folder);
+    if (Root() && !Nobody()) GTEST_SKIP() << "no user nobody to save as";
+    GiveToUser(m_folder);
     PutAs(m_path, SerializeTable(*testing::LetterTable(2, 1)), 0644, true);
     const ino_t before = Inode(m_path);
-    EXPECT_EQ(LoadAndSaveAsNobody(m_path,
-                                  [&](const MakroFileState&) {
-                                      return ::chmod(m_folder.c_str(), 0555) == 0 ? "" : " C";
-                                  }),
+    EXPECT_EQ(LoadAndSaveAsUser(m_path,
+                                [&](const MakroFileState&) {
+                                    return ::chmod(m_folder.c_str(), 0555) == 0 ? "" : " C";
+                                }),
               "Replace/Replaceable S then InPlace/FolderRefusesFiles");
     EXPECT_EQ(Get(m_path), NewTable());
     EXPECT_EQ(Inode(m_path), before);
@@ -230,7 +237,8 @@ TEST_F(SaveWays, ASaveFallsBackInPlaceWhereTheTemporaryFileIsRefused) {
 // goes and the file is rewritten in place. Root without the rights of every owner meets the
 // sticky folder of the user nobody as any other user would.
 TEST_F(SaveWays, ASaveFallsBackInPlaceWhereTheRenameIsRefused) {
-    GiveToNobody(m_folder);
+    if (!testing::CanSwitchUser()) GTEST_SKIP() << "needs root and the user nobody";
+    GiveToUser(m_folder);
     ASSERT_EQ(::chmod(m_folder.c_str(), 0777), 0);
     PutAs(m_path, SerializeTable(*testing::LetterTable(2, 1)), 0666, true);
     const ino_t before = Inode(m_path);
@@ -255,18 +263,19 @@ TEST_F(SaveWays, ASaveFallsBackInPlaceWhereTheRenameIsRefused) {
 
 // A name given to the file after the load is one that a save in place would rewrite too.
 TEST_F(SaveWays, AHardLinkMadeAfterTheLoadIsNotRewrittenInPlace) {
+    if (Root() && !Nobody()) GTEST_SKIP() << "no user nobody to save as";
     const std::string other = m_root + "/andere";
     ASSERT_EQ(::mkdir(other.c_str(), 0755), 0);
-    GiveToNobody(other);
-    GiveToNobody(m_folder);
+    GiveToUser(other);
+    GiveToUser(m_folder);
     const std::string original = SerializeTable(*testing::LetterTable(2, 1));
     PutAs(m_path, original, 0644, true);
     ASSERT_EQ(::chmod(m_folder.c_str(), 0555), 0);
-    EXPECT_EQ(LoadAndSaveAsNobody(m_path,
-                                  [&](const MakroFileState&) {
-                                      const std::string name = other + "/Makro.dat";
-                                      return ::link(m_path.c_str(), name.c_str()) == 0 ? "" : " L";
-                                  }),
+    EXPECT_EQ(LoadAndSaveAsUser(m_path,
+                                [&](const MakroFileState&) {
+                                    const std::string name = other + "/Makro.dat";
+                                    return ::link(m_path.c_str(), name.c_str()) == 0 ? "" : " L";
+                                }),
               "InPlace/FolderRefusesFiles -");
     EXPECT_EQ(Get(m_path), original);
 }
@@ -288,11 +297,15 @@ TEST_F(SaveWays, NothingIsSavedWithoutAClaim) {
 
 // Files and folders that take no save of the user's at all.
 TEST_F(SaveWays, AReadOnlyFileOrAFolderWithoutOneTakeNoSave) {
-    EXPECT_EQ(LoadAndSaveAsNobody(m_path), "None/CannotCreate -");
+    if (Root() && !Nobody()) GTEST_SKIP() << "no user nobody to save as";
+    GiveToUser(m_folder);
+    ASSERT_EQ(::chmod(m_folder.c_str(), 0555), 0);
+    EXPECT_EQ(LoadAndSaveAsUser(m_path), "None/CannotCreate -");
     EXPECT_FALSE(fs::exists(m_path));
-    PutAs(m_path, SerializeTable(*testing::LetterTable(2, 1)), 0644, false);
-    EXPECT_EQ(LoadAndSaveAsNobody(m_path), "None/ReadOnly -");
-    EXPECT_EQ(LoadAndSaveAsNobody(m_root + "/fehlt/Makro.dat"), "None/NoFolder -");
+    ASSERT_EQ(::chmod(m_folder.c_str(), 0755), 0);
+    PutAs(m_path, SerializeTable(*testing::LetterTable(2, 1)), 0444, true);
+    EXPECT_EQ(LoadAndSaveAsUser(m_path), "None/ReadOnly -");
+    EXPECT_EQ(LoadAndSaveAsUser(m_root + "/fehlt/Makro.dat"), "None/NoFolder -");
 }
 
 }  // namespace
