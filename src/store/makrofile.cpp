@@ -167,7 +167,7 @@ bool StickyRefusesRename(const Location& at, const struct stat& file) {
 
 // Whether a save will replace the file by a new one: only then may a kept original share its
 // inode.
-bool Replaceable(const Location& at, const struct stat& file) {
+bool SaveReplaces(const Location& at, const struct stat& file) {
     return FolderTakesFiles(at) && !StickyRefusesRename(at, file);
 }
 
@@ -446,16 +446,14 @@ bool IsOwed(const MakroFileState& state, const struct stat& st) {
 // will replace the file.
 void KeepAtStart(const Location& at, int fd, const struct stat& st, MakroFileState& state) {
     if (state.loaded == LoadResult::Unreadable) fd = -1;
-    Kept kept = KeepOriginal(at, fd, st, Keeping::AtStart, Replaceable(at, st));
+    Kept kept = KeepOriginal(at, fd, st, Keeping::AtStart, SaveReplaces(at, st));
     if (!kept.path.empty()) {
         state.keptAs = std::move(kept.path);
         return;
     }
     state.owed = IdOf(st);
-    // A copy is promised only where a save may write the file and make the copy beside it; the
-    // decision withdraws it where no save may.
-    if (kept.later && Writable(at, st) && FolderTakesFiles(at))
-        state.keepsBeforeSaveIn = at.folderPath.empty() ? "/" : at.folderPath;
+    // Withdrawn by the decision where no save may go, which is also where none could copy it.
+    if (kept.later) state.keepsBeforeSaveIn = at.folderPath.empty() ? "/" : at.folderPath;
 }
 
 // false while the original that the load left unkept is still in place and cannot be kept.
@@ -533,12 +531,7 @@ bool RewriteInPlace(const Location& at, const struct stat& old, const std::strin
     bool ok = WriteAllAt(fd.get(), bytes.data(), bytes.size(), 0);
     ok = ok && ::ftruncate(fd.get(), size) == 0;
     ok = ok && ::fsync(fd.get()) == 0;
-    ok = fd.close() && ok;
-    if (ok) {
-        state.owed.reset();
-        state.keepsBeforeSaveIn.clear();
-    }
-    return ok;
+    return fd.close() && ok;
 }
 
 bool NeedsKeeping(const MakroFileState& state) {
@@ -605,9 +598,9 @@ SaveDecision Decide(const Location* at, ClaimResult claim, const MakroFileState&
                                        : SaveDecision{None, CannotCreate};
     if (!S_ISREG(st.st_mode)) return {None, NotAFile};
     if (!Writable(*at, st)) return {None, ReadOnly};
-    const bool takesFiles = FolderTakesFiles(*at);
-    if (takesFiles && !StickyRefusesRename(*at, st)) return {Replace, Replaceable};
+    if (SaveReplaces(*at, st)) return {Replace, Replaceable};
     // Only in place from here on.
+    const bool takesFiles = FolderTakesFiles(*at);
     if (st.st_nlink != 1) return {None, OtherNames};
     if (IsOwed(state, st) && !takesFiles) return {None, OriginalNotKept};
     return {InPlace, takesFiles ? RenameRefused : FolderRefusesFiles};
@@ -627,35 +620,10 @@ bool FallBackInPlace(const Location& at, const struct stat& old, const std::stri
     return true;
 }
 
-}  // namespace
-
-std::string MakroFilePath(const MakroTable& table) {
-    return table.folder.empty() ? std::string() : table.folder + "/" + kMakroFileName;
-}
-
-MakroFileState LoadTable(MakroTable& table, const std::string& path, ClaimResult claim) {
-    MakroFileState state;
-    Location at;
-    const bool found = ReadAndKeep(table, path, state, at);
-    DecideSaves(found ? &at : nullptr, claim, state);
-    return state;
-}
-
-MakroFileState LoadTable(MakroTable& table, const std::string& path) {
-    return LoadTable(table, path, ClaimResult::Held);
-}
-
-int OpenRealFolder(const std::string& path) {
-    Location at;
-    return Resolve(path, at) == Walk::Found ? at.folder.release() : -1;
-}
-
 // The new content goes to a temporary file beside the old one, reaches the disk, and only then
 // takes the old file's place in one rename: a failure at any point leaves the old file whole.
-bool SaveTable(const MakroTable& table, const std::string& path, MakroFileState& state) {
+bool SaveAt(const MakroTable& table, const Location& at, MakroFileState& state) {
     if (state.save.way == SaveWay::None) return false;
-    Location at;
-    if (Resolve(path, at) != Walk::Found) return false;
     const int dir = at.folder.get();
     struct stat oldStat;
     const bool exists = ::fstatat(dir, at.name.c_str(), &oldStat, AT_SYMLINK_NOFOLLOW) == 0;
@@ -707,12 +675,40 @@ bool SaveTable(const MakroTable& table, const std::string& path, MakroFileState&
     return true;
 }
 
+}  // namespace
+
+std::string MakroFilePath(const MakroTable& table) {
+    return table.folder.empty() ? std::string() : table.folder + "/" + kMakroFileName;
+}
+
+MakroFileState LoadTable(MakroTable& table, const std::string& path, ClaimResult claim) {
+    MakroFileState state;
+    Location at;
+    const bool found = ReadAndKeep(table, path, state, at);
+    DecideSaves(found ? &at : nullptr, claim, state);
+    return state;
+}
+
+MakroFileState LoadTable(MakroTable& table, const std::string& path) {
+    return LoadTable(table, path, ClaimResult::Held);
+}
+
+int OpenRealFolder(const std::string& path) {
+    Location at;
+    return Resolve(path, at) == Walk::Found ? at.folder.release() : -1;
+}
+
+bool SaveTable(const MakroTable& table, const std::string& path, MakroFileState& state) {
+    Location at;
+    return Resolve(path, at) == Walk::Found && SaveAt(table, at, state);
+}
+
 bool SaveTable(const MakroTable& table, const std::string& path) {
     MakroFileState nothingLoaded;
     Location at;
-    const bool found = Resolve(path, at) == Walk::Found;
-    DecideSaves(found ? &at : nullptr, ClaimResult::Held, nothingLoaded);
-    return SaveTable(table, path, nothingLoaded);
+    if (Resolve(path, at) != Walk::Found) return false;
+    DecideSaves(&at, ClaimResult::Held, nothingLoaded);
+    return SaveAt(table, at, nothingLoaded);
 }
 
 ScopedTempFileProbe::ScopedTempFileProbe(TempFileProbe probe)
