@@ -29,14 +29,6 @@ bool HiddenFromAWriter(mode_t mode) {
     return false;
 }
 
-int LockNow(int fd) {
-    int locked;
-    do {
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    return locked;
-}
-
 }  // namespace
 
 FolderClaim::~FolderClaim() { Release(); }
@@ -65,11 +57,7 @@ ClaimResult FolderClaim::ClaimFolder(int folder) {
     // flock belongs to the open folder, not to a path; closing the last descriptor drops it.
     ClaimResult byLock = ClaimResult::Unavailable;
     const int dir = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        const int locked = LockNow(dir);
-        // Other errors: a file system without such locks (NFS refuses them on a folder).
-        byLock = Keep(dir, locked == 0, locked != 0 && errno == EWOULDBLOCK);
-    }
+    if (dir >= 0) byLock = Lock(dir);
     if (byLock == ClaimResult::Taken) return byLock;
 
     // Made only where it is needed, and locked wherever it is there; it stays, as a lock of
@@ -84,14 +72,22 @@ ClaimResult FolderClaim::ClaimFolder(int folder) {
         // Readable by every user who may run a program there, whatever the umask.
         if (plain && fileSt.st_uid == ::geteuid() && (fileSt.st_mode & 0777) != 0444)
             ::fchmod(file, 0444);
-        const int locked = plain ? LockNow(file) : -1;
-        byFile = Keep(file, locked == 0, plain && locked != 0 && errno == EWOULDBLOCK);
+        byFile = plain ? Lock(file) : Keep(file, false, false);
     }
     if (byFile == ClaimResult::Taken) return byFile;
     return bySocket == ClaimResult::Held || byLock == ClaimResult::Held ||
                    byFile == ClaimResult::Held
                ? ClaimResult::Held
                : ClaimResult::Unavailable;
+}
+
+ClaimResult FolderClaim::Lock(int fd) {
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    // Other errors: a file system without such locks (NFS refuses them on a folder).
+    return Keep(fd, locked == 0, locked != 0 && errno == EWOULDBLOCK);
 }
 
 ClaimResult FolderClaim::Keep(int fd, bool held, bool taken) {

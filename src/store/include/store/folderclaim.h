@@ -36,6 +36,8 @@ public:
 
 private:
     ClaimResult ClaimFolder(int folder);
+    // Holds `fd` by an exclusive flock where it can, else closes it.
+    ClaimResult Lock(int fd);
     // Holds `fd` where `held`, else closes it.
     ClaimResult Keep(int fd, bool held, bool taken);
 
